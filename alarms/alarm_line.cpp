@@ -1,0 +1,81 @@
+#include "alarms/alarm_line.h"
+
+#include "alarms/calendar.h"
+#include "alarms/message_text.h"
+#include "resources/clock_strings.h"
+
+namespace alarms {
+
+namespace {
+
+constexpr std::size_t kMaxLineChars = 127;
+constexpr std::size_t kFirstShownBreak = 22;
+constexpr std::size_t kMeridiemPosition = 20;
+constexpr std::uint16_t kNoon = 12;
+constexpr const char* kReturnMark = "\u00AB";
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Keeps the first maxChars characters of UTF-8 text.
+void KeepCharacters(std::string& text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsContinuationByte(text[i]) && chars++ == maxChars) {
+            text.resize(i);
+            return;
+        }
+    }
+}
+
+std::string FrequencyText(std::uint16_t frequency) {
+    if (frequency >= Once && frequency <= Annually) {
+        return std::string(resources::ClockString(resources::kFirstFrequencyString + frequency - Once));
+    }
+    return std::to_string(frequency) + std::string(resources::ClockString(resources::kCustomDaysString));
+}
+
+}  // namespace
+
+std::string FormatAlarmLine(const AlarmRecord& record) {
+    MonthDay date = DayToMonthDay(record.dayOfYear, record.year);
+    bool pm = record.hour >= kNoon;
+    int hour12 = record.hour > kNoon ? record.hour - kNoon : record.hour == 0 ? kNoon : record.hour;
+
+    std::string line = TwoDigitText(date.month + 1) + "/" + TwoDigitText(date.day + 1) + "/" +
+                       std::to_string(record.year) + "    " + TwoDigitText(hour12) + ":" +
+                       TwoDigitText(record.minute) + (pm ? " pm    " : " am    ") +
+                       FrequencyText(record.frequency) + MessageToUtf8(MessageBytes(record));
+    KeepCharacters(line, kMaxLineChars);
+
+    std::string shown = line.substr(0, kFirstShownBreak);
+    for (std::size_t i = kFirstShownBreak; i < line.size(); ++i) {
+        if (line[i] == '\r') {
+            shown += kReturnMark;
+        } else if (line[i] == '\n') {
+            shown += ' ';
+        } else {
+            shown += line[i];
+        }
+    }
+    return shown;
+}
+
+ListedDateTime ParseAlarmLine(std::string_view line) {
+    ListedDateTime listed;
+    listed.year = NumberFromText(6, 10, line);
+    std::uint16_t month = NumberFromText(0, 2, line);
+    std::uint16_t day = NumberFromText(3, 5, line);
+    listed.hour = NumberFromText(14, 16, line);
+    listed.minute = NumberFromText(17, 19, line);
+    char meridiem = line.size() > kMeridiemPosition ? line[kMeridiemPosition] : '\0';
+    if (meridiem == 'p' && listed.hour != kNoon) {
+        listed.hour = static_cast<std::uint16_t>(listed.hour + kNoon);
+    }
+    if (listed.hour == kNoon && meridiem == 'a') {
+        listed.hour = 0;
+    }
+    listed.dayOfYear = MonthDayToDay(day, static_cast<std::uint16_t>(month - 1), listed.year);
+    return listed;
+}
+
+}  // namespace alarms

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "alarms/alarm_file.h"
+#include "alarms/alarm_record.h"
+
+// The one way the alarm file changes: a new file is written beside it from its whole records,
+// the old file is kept as the backup, and the new one takes its place in one rename. A crash at
+// any moment leaves the old file or the new one.
+namespace alarms {
+
+struct RewritePlan {
+    // Picks the record to change; the first record it accepts is the only one changed.
+    std::function<bool(const AlarmFileReader&)> matches;
+    // What happens to that record: removed, or moved on by advanceRule.
+    bool removeMatch = true;
+    std::uint16_t advanceRule = 0;
+    // A record to add at the end.
+    const AlarmRecord* append = nullptr;
+};
+
+struct RewriteOutcome {
+    bool written = false;  // the alarm file now holds the change (or nothing needed changing)
+    bool damaged = false;  // a damaged tail was found; a copy of the file lies beside it
+    std::uint32_t count = 0;  // whole records in the alarm file as it now stands
+    std::optional<AlarmRecord> changed;  // the matched record as it was
+};
+
+RewriteOutcome RewriteAlarmFile(const std::filesystem::path& alarmFile,
+                                const std::filesystem::path& backupFile, const RewritePlan& plan);
+
+// Copies the whole records of the backup into a missing alarm file. False when there was
+// nothing to restore or it could not be written.
+bool RestoreAlarmFile(const std::filesystem::path& alarmFile,
+                      const std::filesystem::path& backupFile);
+
+// Keeps the bytes of a damaged alarm file in a new file beside it ("<name>.damaged", then
+// "<name>.damaged.1" and so on). False when no copy could be made.
+bool KeepDamagedCopy(const std::filesystem::path& alarmFile);
+
+// The number of whole records at the start of the file (0 when it cannot be read).
+std::uint32_t CountWholeRecords(const std::filesystem::path& alarmFile);
+
+}  // namespace alarms

@@ -1,0 +1,186 @@
+#include "alarms/alarm_store.h"
+
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "alarms/alarm_file.h"
+#include "alarms/alarm_line.h"
+#include "alarms/alarm_rewrite.h"
+#include "platform/file_locations.h"
+#include "platform/message_box.h"
+#include "platform/private_profile.h"
+#include "platform/wait_cursor.h"
+
+namespace alarms {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAlarmsSection = "Alarms";
+constexpr const char* kNumAlarmsKey = "NumAlarms";
+constexpr std::uint32_t kMaxCount = 0xFFFF;
+
+void StoreCount(AlarmStore& store, std::uint32_t count) {
+    store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
+    platform::WritePrivateProfileString(kAlarmsSection, kNumAlarmsKey,
+                                        std::to_string(store.NumAlarms), store.paths.ini);
+}
+
+void ShowFileError(QWidget* owner) {
+    platform::ShowMessageBox(owner, platform::kMsgFileError, platform::kMbIconHand);
+}
+
+void CopyRecordFromReader(const AlarmFileReader& reader, AlarmRecord& record) {
+    record = reader.Fixed();
+    std::string_view message = reader.Message();
+    std::memcpy(record.text.data(), message.data(), message.size());
+    record.text[message.size()] = '\0';
+}
+
+// The common end of a change that removes or moves one record.
+bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outcome) {
+    if (!outcome.written || outcome.damaged) {
+        ShowFileError(owner);
+    }
+    if (outcome.changed && store.EditingAlarm) {
+        SetCurrentAlarm(store, *outcome.changed);
+    }
+    if (outcome.count != store.NumAlarms) {
+        StoreCount(store, outcome.count);
+    }
+    if (outcome.written && outcome.count == 0) {
+        std::error_code error;
+        fs::remove(store.paths.alarms, error);
+        return false;
+    }
+    return outcome.count > 0;
+}
+
+// Cuts a damaged alarm file back to its whole records, keeping a copy of it first.
+void RepairDamagedFile(AlarmStore& store) {
+    RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, {});
+    ShowFileError(nullptr);
+    if (outcome.written && outcome.count == 0) {
+        std::error_code error;
+        fs::remove(store.paths.alarms, error);
+    }
+}
+
+}  // namespace
+
+AlarmStorePaths CurrentStorePaths() {
+    return {platform::SiblingFileName("DAT"), platform::SiblingFileName("OLD"),
+            platform::SiblingFileName("INI")};
+}
+
+void LoadAlarmCount(AlarmStore& store) {
+    unsigned count = platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.paths.ini);
+    store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
+}
+
+bool AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
+    platform::WaitCursor wait;
+    RewritePlan plan;
+    plan.append = &record;
+    RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
+    if (!outcome.written || outcome.damaged) {
+        ShowFileError(nullptr);
+    }
+    if (!outcome.written) {
+        return false;
+    }
+    StoreCount(store, outcome.count);
+    return true;
+}
+
+void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
+    AlarmRecord& current = store.CurrentAlarm;
+    current.textLength = record.textLength;
+    current.year = record.year;
+    current.dayOfYear = record.dayOfYear;
+    current.hour = record.hour;
+    current.minute = record.minute;
+    current.frequency = record.frequency;
+    current.colour = record.colour;
+    std::string_view message = MessageBytes(record);
+    std::memcpy(current.text.data(), message.data(), message.size());
+    current.text[message.size()] = '\0';
+    current.textLength = static_cast<std::uint16_t>(message.size());
+}
+
+bool SelectNextAlarm(AlarmStore& store) {
+    platform::WaitCursor wait;
+    std::error_code error;
+    if (store.NumAlarms > 0 && !fs::exists(store.paths.alarms, error)) {
+        RestoreAlarmFile(store.paths.alarms, store.paths.backup);
+    }
+
+    AlarmFileReader reader;
+    std::uint32_t count = 0;
+    ReadStatus status = ReadStatus::End;
+    if (reader.Open(store.paths.alarms)) {
+        AlarmRecord earliest;
+        while ((status = reader.Next()) == ReadStatus::Record) {
+            if (count == 0 || IsEarlier(reader.Fixed(), earliest)) {
+                CopyRecordFromReader(reader, earliest);
+            }
+            ++count;
+        }
+        reader.Close();
+        if (count > 0) {
+            SetCurrentAlarm(store, earliest);
+        } else if (status == ReadStatus::End) {
+            fs::remove(store.paths.alarms, error);
+        }
+    }
+    if (status == ReadStatus::Damaged) {
+        RepairDamagedFile(store);
+    }
+    if (count != store.NumAlarms || count == 0) {
+        StoreCount(store, count);
+    }
+    return count > 0;
+}
+
+bool UpdateAlarmFile(AlarmStore& store, QWidget* owner) {
+    platform::WaitCursor wait;
+    const AlarmRecord fired = store.CurrentAlarm;
+    RewritePlan plan;
+    const FixedPartBytes firedFixed = EncodeFixedPart(fired);
+    plan.matches = [&fired, &firedFixed](const AlarmFileReader& reader) {
+        return EncodeFixedPart(reader.Fixed()) == firedFixed && reader.Message() == MessageBytes(fired);
+    };
+    // A rule of 0 days cannot repeat; such a record goes as a one-time alarm does.
+    plan.removeMatch = fired.frequency == Once || fired.frequency == 0;
+    plan.advanceRule = fired.frequency;
+    return FinishChange(store, owner,
+                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+}
+
+bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line) {
+    platform::WaitCursor wait;
+    ListedDateTime listed = ParseAlarmLine(line);
+    store.CurrentAlarm.year = listed.year;
+    store.CurrentAlarm.dayOfYear = listed.dayOfYear;
+    store.CurrentAlarm.hour = listed.hour;
+    store.CurrentAlarm.minute = listed.minute;
+    store.CurrentAlarm.frequency = Once;
+
+    const AlarmRecord key = store.CurrentAlarm;
+    RewritePlan plan;
+    plan.matches = [&key, line](const AlarmFileReader& reader) {
+        if (!SameDateTime(reader.Fixed(), key)) {
+            return false;
+        }
+        AlarmRecord candidate;
+        CopyRecordFromReader(reader, candidate);
+        return FormatAlarmLine(candidate) == line;
+    };
+    plan.removeMatch = true;
+    return FinishChange(store, dialog,
+                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+}
+
+}  // namespace alarms

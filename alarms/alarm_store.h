@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "alarms/alarm_record.h"
+
+class QWidget;
+
+// The alarm store: the alarm file, its backup, the count mirrored in the settings file, and the
+// one alarm the clock holds in memory.
+namespace alarms {
+
+struct AlarmStorePaths {
+    std::filesystem::path alarms;  // the alarm file
+    std::filesystem::path backup;  // the alarm file as it was before the last change
+    std::filesystem::path ini;     // the settings file that mirrors the count
+};
+
+// The paths of the running program (its sibling files "DAT", "OLD" and "INI").
+AlarmStorePaths CurrentStorePaths();
+
+struct AlarmStore {
+    AlarmStorePaths paths;
+    // The pending alarm, or the alarm under edit while EditingAlarm is set.
+    AlarmRecord CurrentAlarm{};
+    bool AlarmPending = false;
+    bool EditingAlarm = false;
+    // The number of records in the alarm file, as the settings file's "NumAlarms" mirrors it.
+    std::uint16_t NumAlarms = 0;
+};
+
+// Loads NumAlarms from the settings file (0 when missing).
+void LoadAlarmCount(AlarmStore& store);
+
+// Adds the record at the end of the alarm file and raises NumAlarms. When the file cannot be
+// written the file error is shown, the file and NumAlarms stay as they were, and the result is
+// false.
+bool AppendAlarm(AlarmStore& store, const AlarmRecord& record);
+
+// Copies the record into CurrentAlarm, its message up to textLength.
+void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record);
+
+// Puts the earliest record of the alarm file into CurrentAlarm; false when there is none, with
+// CurrentAlarm left as it was. The count is taken from the file and written back when it
+// differs. A missing alarm file is restored from the backup while the count says alarms exist;
+// a damaged file is reported, kept in a copy beside it and cut back to its whole records.
+bool SelectNextAlarm(AlarmStore& store);
+
+// After CurrentAlarm fired: removes its record (Once) or moves it to its next occurrence. One
+// record only, the first whose whole content equals CurrentAlarm. True while records remain;
+// with none left the alarm file is deleted. Failures show the file error owned by owner; the
+// file then stays as it was and NumAlarms is its true count.
+bool UpdateAlarmFile(AlarmStore& store, QWidget* owner);
+
+// Removes the record shown by a line of the alarm list: the first record whose own line is that
+// line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is
+// set it receives the removed record whole. True while records remain.
+bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line);
+
+}  // namespace alarms

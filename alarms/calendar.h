@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "alarms/alarm_record.h"
+
+// The calendar kit of the alarm store: dates are a full year and a day of the year counted
+// from 0, months are numbered 0 to 11.
+namespace alarms {
+
+bool IsLeapYear(std::uint16_t year);
+std::uint16_t YearLength(std::uint16_t year);
+
+struct MonthDay {
+    std::uint16_t month = 0;  // 0..11; 12 for a day number past the year's end
+    std::uint16_t day = 0;    // 0-based day of the month
+};
+
+MonthDay DayToMonthDay(std::uint16_t dayOfYear, std::uint16_t year);
+
+// The day of the year of day (1..31) in month (0..11). The day is not checked against the
+// month: 30 February of a common year gives the number of 2 March.
+std::uint16_t MonthDayToDay(std::uint16_t day, std::uint16_t month, std::uint16_t year);
+
+// The value of the characters first..last (both included, at most 11) read as a decimal number
+// with optional leading blanks and sign; the low 16 bits of it. No digits give 0.
+std::uint16_t NumberFromText(std::size_t first, std::size_t last, std::string_view text);
+
+// The decimal text of value, with a "0" in front of a single character: 5 gives "05".
+std::string TwoDigitText(int value);
+
+// Moves the record to its next occurrence by rule, counted from the occurrence that fired.
+// Once leaves the record as it is: its caller removes it.
+void AdvanceAlarm(AlarmRecord& record, std::uint16_t rule);
+
+}  // namespace alarms
