@@ -15,7 +15,9 @@ constexpr std::size_t kBufferSize = kReadChunk + kRecordSize;
 
 AlarmFileReader::AlarmFileReader() : buffer_(new char[kBufferSize]) {}
 
-AlarmFileReader::~AlarmFileReader() { Close(); }
+AlarmFileReader::~AlarmFileReader() {
+    Close();
+}
 
 bool AlarmFileReader::Open(const std::filesystem::path& file) {
     Close();

@@ -14,7 +14,9 @@ constexpr std::size_t kMeridiemPosition = 20;
 constexpr std::uint16_t kNoon = 12;
 constexpr const char* kReturnMark = "\u00AB";
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Keeps the first maxChars characters of UTF-8 text.
 void KeepCharacters(std::string& text, std::size_t maxChars) {
@@ -29,9 +31,11 @@ void KeepCharacters(std::string& text, std::size_t maxChars) {
 
 std::string FrequencyText(std::uint16_t frequency) {
     if (frequency >= Once && frequency <= Annually) {
-        return std::string(resources::ClockString(resources::kFirstFrequencyString + frequency - Once));
+        return std::string(
+            resources::ClockString(resources::kFirstFrequencyString + frequency - Once));
     }
-    return std::to_string(frequency) + std::string(resources::ClockString(resources::kCustomDaysString));
+    return std::to_string(frequency) +
+           std::string(resources::ClockString(resources::kCustomDaysString));
 }
 
 }  // namespace

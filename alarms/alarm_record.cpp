@@ -19,7 +19,9 @@ std::uint16_t Get16(const unsigned char* in) {
     return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
 }
 
-auto DateTimeKey(const AlarmRecord& r) { return std::tie(r.year, r.dayOfYear, r.hour, r.minute); }
+auto DateTimeKey(const AlarmRecord& r) {
+    return std::tie(r.year, r.dayOfYear, r.hour, r.minute);
+}
 
 }  // namespace
 
@@ -59,7 +61,9 @@ void SetMessage(AlarmRecord& record, std::string_view bytes) {
     record.textLength = static_cast<std::uint16_t>(length);
 }
 
-bool IsEarlier(const AlarmRecord& a, const AlarmRecord& b) { return DateTimeKey(a) < DateTimeKey(b); }
+bool IsEarlier(const AlarmRecord& a, const AlarmRecord& b) {
+    return DateTimeKey(a) < DateTimeKey(b);
+}
 
 bool SameDateTime(const AlarmRecord& a, const AlarmRecord& b) {
     return DateTimeKey(a) == DateTimeKey(b);

@@ -35,7 +35,7 @@ struct AlarmRecord {
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
     std::uint16_t frequency = 0;
-    std::uint32_t colour = 0;  // a Windows colour value: red in the lowest byte
+    std::uint32_t colour = 0;                // a Windows colour value: red in the lowest byte
     std::array<char, kTextAreaSize> text{};  // NUL after textLength bytes
 };
 

@@ -53,11 +53,11 @@ bool BackUpAlarmFile(const fs::path& alarmFile, const fs::path& backupFile) {
             return false;
         }
     }
-    if (::rename(staged.c_str(), backupFile.c_str()) != 0) {
-        fs::remove(staged, error);
-        return false;
-    }
-    return true;
+    bool renamed = ::rename(staged.c_str(), backupFile.c_str()) == 0;
+    // When the backup already is the alarm file under a second name, the rename leaves both
+    // names in place.
+    fs::remove(staged, error);
+    return renamed;
 }
 
 }  // namespace

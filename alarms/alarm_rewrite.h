@@ -24,8 +24,8 @@ struct RewritePlan {
 };
 
 struct RewriteOutcome {
-    bool written = false;  // the alarm file now holds the change (or nothing needed changing)
-    bool damaged = false;  // a damaged tail was found; a copy of the file lies beside it
+    bool written = false;     // the alarm file now holds the change (or nothing needed changing)
+    bool damaged = false;     // a damaged tail was found; a copy of the file lies beside it
     std::uint32_t count = 0;  // whole records in the alarm file as it now stands
     std::optional<AlarmRecord> changed;  // the matched record as it was
 };

@@ -76,7 +76,8 @@ AlarmStorePaths CurrentStorePaths() {
 }
 
 void LoadAlarmCount(AlarmStore& store) {
-    unsigned count = platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.paths.ini);
+    unsigned count =
+        platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.paths.ini);
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
 }
 
@@ -150,7 +151,8 @@ bool UpdateAlarmFile(AlarmStore& store, QWidget* owner) {
     RewritePlan plan;
     const FixedPartBytes firedFixed = EncodeFixedPart(fired);
     plan.matches = [&fired, &firedFixed](const AlarmFileReader& reader) {
-        return EncodeFixedPart(reader.Fixed()) == firedFixed && reader.Message() == MessageBytes(fired);
+        return EncodeFixedPart(reader.Fixed()) == firedFixed &&
+               reader.Message() == MessageBytes(fired);
     };
     // A rule of 0 days cannot repeat; such a record goes as a one-time alarm does.
     plan.removeMatch = fired.frequency == Once || fired.frequency == 0;

@@ -20,9 +20,13 @@ int AnswerWithoutPresenter(const MessageBoxRequest& request) {
 
 }  // namespace
 
-void SetMessageBoxPresenter(MessageBoxPresenter* presenter) { gPresenter = presenter; }
+void SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
+    gPresenter = presenter;
+}
 
-MessageBoxPresenter* CurrentMessageBoxPresenter() { return gPresenter; }
+MessageBoxPresenter* CurrentMessageBoxPresenter() {
+    return gPresenter;
+}
 
 int ShowMessageBox(QWidget* owner, int messageNumber, unsigned style) {
     MessageBoxRequest request;
@@ -38,6 +42,8 @@ ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter* presen
     gPresenter = presenter;
 }
 
-ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() { gPresenter = previous_; }
+ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() {
+    gPresenter = previous_;
+}
 
 }  // namespace platform

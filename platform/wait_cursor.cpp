@@ -6,9 +6,13 @@ namespace {
 BusyIndicator* gIndicator = nullptr;
 }
 
-void SetBusyIndicator(BusyIndicator* indicator) { gIndicator = indicator; }
+void SetBusyIndicator(BusyIndicator* indicator) {
+    gIndicator = indicator;
+}
 
-BusyIndicator* CurrentBusyIndicator() { return gIndicator; }
+BusyIndicator* CurrentBusyIndicator() {
+    return gIndicator;
+}
 
 WaitCursor::WaitCursor() : indicator_(gIndicator) {
     if (indicator_) {
@@ -26,6 +30,8 @@ ScopedBusyIndicator::ScopedBusyIndicator(BusyIndicator* indicator) : previous_(g
     gIndicator = indicator;
 }
 
-ScopedBusyIndicator::~ScopedBusyIndicator() { gIndicator = previous_; }
+ScopedBusyIndicator::~ScopedBusyIndicator() {
+    gIndicator = previous_;
+}
 
 }  // namespace platform

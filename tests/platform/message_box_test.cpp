@@ -20,8 +20,8 @@ TEST(ShowMessageBox, ShowsStringNPlus13WithItsStyleAndReturnsTheAnswer) {
          "Tockwise is already running !"},
         {"hour", platform::kMsgHourIncorrect, platform::kMbIconExclamation,
          "Value entered for HOUR is incorrect !"},
-        {"interval keeps its line break", platform::kMsgIntervalRange,
-         platform::kMbIconExclamation, "Interval must be between\n2 and 364 days !"},
+        {"interval keeps its line break", platform::kMsgIntervalRange, platform::kMbIconExclamation,
+         "Interval must be between\n2 and 364 days !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,8 @@
 namespace testsupport {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tockwise-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tockwise-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot make a temporary folder");
     }

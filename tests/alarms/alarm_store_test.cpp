@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "alarms/alarm_file.h"
+#include "alarms/alarm_line.h"
+#include "alarms/alarm_store.h"
+#include "alarms/calendar.h"
+#include "platform/private_profile.h"
+#include "tests/support/recorders.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace alarms;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+QWidget* const kOwner = reinterpret_cast<QWidget*>(0x1234);
+
+AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
+                  std::uint16_t minute, std::uint16_t frequency = Once,
+                  std::string_view message = {}) {
+    AlarmRecord record;
+    record.year = year;
+    record.dayOfYear = dayOfYear;
+    record.hour = hour;
+    record.minute = minute;
+    record.frequency = frequency;
+    record.colour = kDefaultAlarmColour;
+    SetMessage(record, message);
+    return record;
+}
+
+std::string RecordBytes(const AlarmRecord& record) {
+    FixedPartBytes fixed = EncodeFixedPart(record);
+    return std::string(fixed.begin(), fixed.end()) + std::string(MessageBytes(record));
+}
+
+std::vector<AlarmRecord> ReadAll(const std::filesystem::path& file) {
+    std::vector<AlarmRecord> records;
+    AlarmFileReader reader;
+    AlarmRecord record;
+    if (reader.Open(file)) {
+        while (ReadAlarmRecord(reader, record) == ReadStatus::Record) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+// Makes writes past a size fail as a full disk would, for one scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+class AlarmStoreTest : public ::testing::Test {
+protected:
+    AlarmStoreTest() {
+        store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+    }
+
+    std::string IniCount() {
+        return platform::GetPrivateProfileString("Alarms", "NumAlarms", "(none)", 16,
+                                                 store.paths.ini);
+    }
+
+    void Append(const std::vector<AlarmRecord>& records) {
+        for (const AlarmRecord& record : records) {
+            ASSERT_TRUE(AppendAlarm(store, record));
+        }
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::MessageBoxRecorder messages;
+    testsupport::WaitCursorRecorder cursor;
+    AlarmStore store;
+};
+
+TEST_F(AlarmStoreTest, AppendWritesTheRecordLayoutByteForByte) {
+    AlarmRecord plain = Alarm(1995, 9, 23, 59, Daily);
+    AlarmRecord longest = Alarm(1996, 0, 7, 30, Weekly, std::string(999, 'L'));
+
+    Append({plain});
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms), RecordBytes(plain));
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms).size(), 16u);
+    EXPECT_EQ(store.NumAlarms, 1);
+    EXPECT_EQ(IniCount(), "1");
+
+    Append({longest});
+    std::string bytes = ReadFileBytes(store.paths.alarms);
+    EXPECT_EQ(bytes.size(), 16u + 1015u);
+    EXPECT_EQ(bytes, RecordBytes(plain) + RecordBytes(longest));
+    EXPECT_EQ(bytes.substr(16 + 12, 4), std::string("\xFF\xFF\x80\x00", 4));
+
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(SameContent(back[0], plain));
+    EXPECT_TRUE(SameContent(back[1], longest));
+    EXPECT_EQ(MessageBytes(back[0]), "");
+    EXPECT_EQ(store.NumAlarms, 2);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(cursor.depth, 0);
+    EXPECT_GE(cursor.shows, 2);
+}
+
+TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
+    WriteFileBytes(store.paths.ini, "[Tockwise]\r\nCwave=chime.wav\r\n[Alarms]\r\nNumAlarms=0\r\n");
+    Append({Alarm(1996, 5, 8, 0), Alarm(1995, 1, 8, 0)});
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].year, 1995);
+    EXPECT_EQ(ReadFileBytes(store.paths.ini),
+              "[Tockwise]\r\nCwave=chime.wav\r\n[Alarms]\r\nNumAlarms=2\r\n");
+}
+
+TEST_F(AlarmStoreTest, SelectTakesTheEarliestAndTheFirstOfEqualOnes) {
+    Append({Alarm(1995, 10, 10, 0, Once, "first"), Alarm(1995, 9, 23, 59, Once, "second"),
+            Alarm(1995, 9, 23, 59, Once, "third")});
+    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "second");
+    EXPECT_EQ(store.CurrentAlarm.text[6], '\0');
+    EXPECT_EQ(cursor.depth, 0);
+}
+
+TEST_F(AlarmStoreTest, SelectWithNoFileClearsTheCountAndLeavesCurrentAlarm) {
+    WriteFileBytes(store.paths.ini, "[Alarms]\nNumAlarms=3\n");
+    LoadAlarmCount(store);
+    EXPECT_EQ(store.NumAlarms, 3);
+    store.CurrentAlarm = Alarm(2000, 1, 2, 3, Once, "kept");
+
+    EXPECT_FALSE(SelectNextAlarm(store));
+
+    EXPECT_EQ(store.NumAlarms, 0);
+    EXPECT_EQ(IniCount(), "0");
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "kept");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AlarmStoreTest, SelectTakesTheCountFromTheFile) {
+    struct Case {
+        const char* name;
+        const char* iniCount;
+    };
+    const Case cases[] = {
+        {"the count says more than the file holds", "9"},
+        {"the count says fewer (a crash before the count was written)", "1"},
+        {"the count is not a number", "many"},
+    };
+    std::string records = RecordBytes(Alarm(1995, 3, 1, 0, Once, "a")) +
+                          RecordBytes(Alarm(1995, 2, 1, 0, Daily, "b")) +
+                          RecordBytes(Alarm(1995, 4, 1, 0, Once));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(store.paths.alarms, records);
+        WriteFileBytes(store.paths.ini, std::string("[Alarms]\nNumAlarms=") + c.iniCount + "\n");
+        LoadAlarmCount(store);
+
+        EXPECT_TRUE(SelectNextAlarm(store));
+
+        EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
+        EXPECT_EQ(store.NumAlarms, 3);
+        EXPECT_EQ(IniCount(), "3");
+        EXPECT_EQ(ReadFileBytes(store.paths.alarms), records);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
+    std::string whole =
+        RecordBytes(Alarm(1995, 3, 1, 0, Once, "a")) + RecordBytes(Alarm(1995, 2, 1, 0, Once, "b"));
+    AlarmRecord tooLong = Alarm(1995, 1, 1, 0, Once);
+    tooLong.textLength = 1200;
+    struct Case {
+        const char* name;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"a record cut short", RecordBytes(Alarm(1995, 1, 1, 0, Once, "cut off")).substr(0, 20)},
+        {"a fixed part cut short", std::string("\x01\x00\xCB", 3)},
+        {"a text length over 999", RecordBytes(tooLong) + std::string(1200, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder own;
+        store.paths = {own / "tockwise.dat", own / "tockwise.old", own / "tockwise.ini"};
+        messages.shown.clear();
+        WriteFileBytes(store.paths.alarms, whole + c.tail);
+
+        EXPECT_TRUE(SelectNextAlarm(store));
+
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "File Error ! - Unable to proceed !");
+        EXPECT_EQ(messages.shown[0].style, platform::kMbIconHand);
+        EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged"), whole + c.tail);
+        EXPECT_EQ(ReadFileBytes(store.paths.alarms), whole);
+        EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
+        EXPECT_EQ(store.NumAlarms, 2);
+        EXPECT_EQ(IniCount(), "2");
+
+        // A second damage later does not overwrite the first copy.
+        WriteFileBytes(store.paths.alarms, c.tail);
+        EXPECT_FALSE(SelectNextAlarm(store));
+        EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged.1"), c.tail);
+        EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged"), whole + c.tail);
+        EXPECT_EQ(store.NumAlarms, 0);
+    }
+}
+
+TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCounted) {
+    std::string records = RecordBytes(Alarm(1995, 3, 1, 0, Once, "a"));
+    WriteFileBytes(store.paths.backup, records);
+
+    store.NumAlarms = 0;
+    EXPECT_FALSE(SelectNextAlarm(store));
+    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
+
+    store.NumAlarms = 1;
+    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms), records);
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "a");
+}
+
+TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup) {
+    Append({Alarm(1995, 3, 1, 0, Once, "only")});
+    std::string before = ReadFileBytes(store.paths.alarms);
+    ASSERT_TRUE(SelectNextAlarm(store));
+
+    EXPECT_FALSE(UpdateAlarmFile(store, kOwner));
+
+    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
+    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_EQ(store.NumAlarms, 0);
+    EXPECT_EQ(IniCount(), "0");
+    EXPECT_FALSE(SelectNextAlarm(store));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(cursor.depth, 0);
+}
+
+TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
+    AlarmRecord daily = Alarm(1995, 364, 7, 0, Daily, "wake up");
+    Append({Alarm(1996, 3, 1, 0, Once, "a"), daily, Alarm(1996, 4, 1, 0, Once, "c")});
+    std::string before = ReadFileBytes(store.paths.alarms);
+    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
+
+    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(MessageBytes(back[1]), "wake up");
+    EXPECT_EQ(back[1].year, 1996);
+    EXPECT_EQ(back[1].dayOfYear, 0);
+    EXPECT_EQ(back[1].hour, 7);
+    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_EQ(store.NumAlarms, 3);
+    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
+}
+
+TEST_F(AlarmStoreTest, AlarmsAtTheSameMinuteFireOneAtATime) {
+    // Two different alarms and two identical ones, all at 08:00 of the same day.
+    Append({Alarm(1995, 3, 8, 0, Daily, "pills"), Alarm(1995, 3, 8, 0, Once, "call"),
+            Alarm(1995, 3, 8, 0, Once, "call")});
+
+    ASSERT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "pills");
+    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_EQ(store.NumAlarms, 3);
+
+    ASSERT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
+    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_EQ(store.NumAlarms, 2);
+
+    ASSERT_TRUE(SelectNextAlarm(store));
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
+    EXPECT_EQ(store.CurrentAlarm.dayOfYear, 3);
+    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_EQ(store.NumAlarms, 1);
+
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(MessageBytes(back[0]), "pills");
+    EXPECT_EQ(back[0].dayOfYear, 4);
+}
+
+TEST_F(AlarmStoreTest, RemoveListedAlarmRemovesTheRecordOfThatLine) {
+    AlarmRecord midnight = Alarm(1995, 364, 0, 5, Once, "a");
+    AlarmRecord noon = Alarm(1995, 364, 12, 5, Weekly, "b");
+    Append({midnight, noon});
+
+    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, "12/31/1995    12:05 am    Once\ta"));
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(SameContent(back[0], noon));
+    EXPECT_EQ(store.CurrentAlarm.hour, 0);
+    EXPECT_EQ(store.CurrentAlarm.frequency, Once);
+
+    EXPECT_FALSE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(noon)));
+    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
+    EXPECT_EQ(IniCount(), "0");
+}
+
+TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
+    AlarmRecord daily = Alarm(1995, 10, 9, 0, Daily, "standup");
+    Append({daily});
+    std::string line = FormatAlarmLine(daily);
+    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(UpdateAlarmFile(store, kOwner));  // it fired and moved on a day
+    std::string after = ReadFileBytes(store.paths.alarms);
+
+    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, line));
+
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms), after);
+    EXPECT_EQ(store.NumAlarms, 1);
+}
+
+TEST_F(AlarmStoreTest, TwinAlarmsAreRemovedOneAtATimeFromTheList) {
+    AlarmRecord twin = Alarm(1995, 3, 8, 0, Once, "twin");
+    Append({twin, twin});
+    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(twin)));
+    EXPECT_EQ(ReadAll(store.paths.alarms).size(), 1u);
+    EXPECT_EQ(store.NumAlarms, 1);
+}
+
+TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {
+    AlarmRecord edited = Alarm(1995, 20, 18, 45, Monthly, "book club");
+    edited.colour = 0x00FF0000;
+    Append({edited, Alarm(1996, 1, 1, 0, Once, "later")});
+
+    store.AlarmPending = false;
+    store.EditingAlarm = true;
+    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(edited)));
+    EXPECT_TRUE(SameContent(store.CurrentAlarm, edited));
+    EXPECT_EQ(store.NumAlarms, 1);
+
+    ASSERT_TRUE(AppendAlarm(store, store.CurrentAlarm));
+    store.AlarmPending = SelectNextAlarm(store);
+    store.EditingAlarm = false;
+
+    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(MessageBytes(back[0]), "later");
+    EXPECT_TRUE(SameContent(back[1], edited));
+    EXPECT_TRUE(store.AlarmPending);
+    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "book club");
+}
+
+TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
+    Append({Alarm(1995, 3, 1, 0, Once, "a"), Alarm(1995, 4, 1, 0, Daily, "b")});
+    std::string before = ReadFileBytes(store.paths.alarms);
+    std::string iniBefore = ReadFileBytes(store.paths.ini);
+    {
+        FileSizeLimit limit(before.size() + 8);
+        EXPECT_FALSE(AppendAlarm(store, Alarm(1995, 5, 1, 0, Once, std::string(100, 'x'))));
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].style, platform::kMbIconHand);
+    EXPECT_EQ(store.NumAlarms, 2);
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
+    EXPECT_EQ(ReadFileBytes(store.paths.ini), iniBefore);
+
+    // A rewrite that cannot be written keeps the file and makes the count its true count.
+    ASSERT_TRUE(SelectNextAlarm(store));
+    store.NumAlarms = 7;
+    {
+        FileSizeLimit limit(4);
+        EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    }
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].owner, kOwner);
+    EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
+    EXPECT_EQ(store.NumAlarms, 2);
+    EXPECT_EQ(IniCount(), "2");
+
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "tockwise.dat" || name == "tockwise.ini" || name == "tockwise.old")
+            << "left behind: " << name;
+    }
+    EXPECT_EQ(cursor.depth, 0);
+}
+
+}  // namespace
