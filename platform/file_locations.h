@@ -11,12 +11,12 @@ namespace platform {
 
 // What decides the locations, gathered from the environment so the rule is a pure function.
 struct LocationInputs {
-    std::filesystem::path programPath;       // the running program (/proc/self/exe)
+    std::filesystem::path programPath;        // the running program (/proc/self/exe)
     std::optional<std::string> tockwiseHome;  // TOCKWISE_HOME
     std::optional<std::string> xdgConfigHome;
     std::optional<std::string> xdgDataHome;
     std::optional<std::string> home;
-    bool portableIniBesideProgram = false;   // a tockwise.ini lies beside the program
+    bool portableIniBesideProgram = false;               // a tockwise.ini lies beside the program
     std::optional<std::filesystem::path> installedHelp;  // share/tockwise/<help> when present
 };
 
@@ -27,9 +27,14 @@ struct FileLocations {
     std::filesystem::path help;
 };
 
+// TOCKWISE_HOME, when not empty, holds the settings and the alarms; otherwise a portable
+// program keeps them beside itself; otherwise they go to the XDG folders, where an unset, empty
+// or relative XDG_CONFIG_HOME or XDG_DATA_HOME stands for $HOME/.config or $HOME/.local/share.
+// With no home at all they stay beside the program. The help file is the installed one when
+// there is one, else the one beside the program.
 FileLocations ResolveFileLocations(const LocationInputs& inputs);
 
-// The inputs of the running program.
+// The inputs of the running program. An unset or empty HOME is taken from the user database.
 LocationInputs CurrentLocationInputs();
 
 // The path of the sibling file with that extension ("INI", "DAT", "OLD", "HLP", any case) for
