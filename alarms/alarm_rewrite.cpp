@@ -46,7 +46,7 @@ bool BackUpAlarmFile(const fs::path& alarmFile, const fs::path& backupFile) {
     fs::path staged = backupFile;
     staged += ".new";
     fs::remove(staged, error);
-    if (::link(alarmFile.c_str(), staged.c_str()) != 0) {
+    if (::linkat(AT_FDCWD, alarmFile.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         if (!fs::copy_file(alarmFile, staged, fs::copy_options::overwrite_existing, error) ||
             !SyncFile(staged)) {
             fs::remove(staged, error);

@@ -41,18 +41,24 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     Abort();
-    target_ = target;
+    // A file kept elsewhere through a symbolic link is replaced where it really lies.
+    std::error_code error;
+    target_ = std::filesystem::is_symlink(target, error) ? std::filesystem::canonical(target, error)
+                                                         : target;
+    if (target_.empty()) {
+        return false;
+    }
     failed_ = false;
     used_ = 0;
-    if (!EnsureFolder(target.parent_path())) {
+    if (!EnsureFolder(target_.parent_path())) {
         return false;
     }
     mode_t mode = kNewFileMode;
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
+    if (::stat(target_.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     }
-    std::string pattern = target.string() + ".XXXXXX";
+    std::string pattern = target_.string() + ".XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) {
         return false;

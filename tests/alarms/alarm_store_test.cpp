@@ -400,4 +400,20 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     EXPECT_EQ(cursor.depth, 0);
 }
 
+TEST_F(AlarmStoreTest, AnAlarmFileBehindASymbolicLinkIsChangedWhereItLies) {
+    testsupport::TempFolder elsewhere;
+    std::filesystem::path real = elsewhere / "alarms.dat";
+    std::string before = RecordBytes(Alarm(1995, 3, 1, 0, Once, "a"));
+    WriteFileBytes(real, before);
+    std::filesystem::create_symlink(real, store.paths.alarms);
+
+    Append({Alarm(1995, 4, 1, 0, Once, "b")});
+
+    EXPECT_FALSE(std::filesystem::is_symlink(store.paths.backup));
+    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(store.paths.alarms));
+    EXPECT_EQ(ReadAll(real).size(), 2u);
+    EXPECT_EQ(store.NumAlarms, 2);
+}
+
 }  // namespace
