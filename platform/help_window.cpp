@@ -1,0 +1,53 @@
+#include "platform/help_window.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "platform/wait_cursor.h"
+
+namespace platform {
+
+namespace {
+constexpr int kHelpWidth = 520;
+constexpr int kHelpHeight = 560;
+}  // namespace
+
+HelpWindow::HelpWindow(std::filesystem::path helpFile) : helpFile_(std::move(helpFile)) {}
+
+HelpWindow::~HelpWindow() {
+    delete browser_;
+}
+
+void HelpWindow::ShowHelp(QWidget* /*window*/, std::string_view key) {
+    WaitCursor wait;
+    if (!key.empty() && key.front() == '0') {
+        if (browser_) {
+            browser_->close();
+            browser_->deleteLater();
+        }
+        return;
+    }
+    if (!browser_) {
+        browser_ = new QTextBrowser;
+        browser_->setAttribute(Qt::WA_DeleteOnClose);
+        browser_->setWindowTitle(QStringLiteral("Tockwise Help"));
+        browser_->setOpenExternalLinks(true);
+        browser_->resize(kHelpWidth, kHelpHeight);
+    }
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(helpFile_.string()));
+    url.setFragment(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    browser_->setSource(url);
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+}
+
+bool HelpWindow::IsOpen() const {
+    return browser_ && browser_->isVisible();
+}
+
+QString HelpWindow::CurrentTopic() const {
+    return browser_ ? browser_->source().fragment() : QString();
+}
+
+}  // namespace platform

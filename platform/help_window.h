@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <filesystem>
+#include <string_view>
+
+class QTextBrowser;
+class QWidget;
+
+namespace platform {
+
+// The help file in a window of its own, opened at a keyword's topic. A key starting with "0"
+// closes it.
+class HelpWindow {
+public:
+    explicit HelpWindow(std::filesystem::path helpFile);
+    ~HelpWindow();
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
+
+    void ShowHelp(QWidget* window, std::string_view key);
+    bool IsOpen() const;
+    // The topic shown, for tests: the anchor the window was opened at.
+    QString CurrentTopic() const;
+
+private:
+    std::filesystem::path helpFile_;
+    QPointer<QTextBrowser> browser_;
+};
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/icon_window.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kTitleGap = 2;
+constexpr int kTitlePadding = 4;
+constexpr int kReferenceScreenHeight = 540;
+const QColor kTitleBackground(32, 38, 46);
+const QColor kTitleText(Qt::white);
+
+}  // namespace
+
+IconWindow::IconWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        scale_ = std::max(2, static_cast<int>(std::lround(screen->geometry().height() /
+                                                          double(kReferenceScreenHeight))));
+    }
+    picture_ = QImage(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
+    picture_.fill(Qt::lightGray);
+    UpdateGeometry();
+}
+
+QRect IconWindow::PictureRect() const {
+    int side = kPictureUnits * scale_;
+    return QRect((width() - side) / 2, 0, side, side);
+}
+
+void IconWindow::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    update(PictureRect());
+}
+
+void IconWindow::SetTitle(const QString& title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = title;
+    setWindowTitle(title);
+    UpdateGeometry();
+    update();
+}
+
+void IconWindow::SetTopMost(bool topMost) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
+        return;
+    }
+    bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (visible) {
+        show();
+    }
+}
+
+void IconWindow::SetDragCursor(const QCursor& cursor) {
+    dragCursor_ = cursor;
+}
+
+void IconWindow::SetClickWaitsForDoubleClick(bool wait) {
+    waitForDoubleClick_ = wait;
+}
+
+// The window keeps its centre when the title changes width.
+void IconWindow::UpdateGeometry() {
+    QFontMetrics metrics(font());
+    int side = kPictureUnits * scale_;
+    int textWidth = metrics.horizontalAdvance(title_) + 2 * kTitlePadding;
+    int newWidth = std::max(side, textWidth);
+    int newHeight = side + kTitleGap + metrics.height() + kTitlePadding;
+    QPoint centre = geometry().center();
+    bool placed = testAttribute(Qt::WA_Moved) || isVisible();
+    setFixedSize(newWidth, newHeight);
+    if (placed) {
+        move(centre.x() - newWidth / 2, y());
+    }
+}
+
+void IconWindow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kTitleBackground);
+    painter.drawImage(PictureRect(), picture_);
+    QRect titleRect(0, PictureRect().bottom() + 1 + kTitleGap, width(),
+                    height() - PictureRect().height() - kTitleGap);
+    painter.setPen(kTitleText);
+    painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop, title_);
+}
+
+void IconWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        emit RightPressed();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        dragging_ = false;
+        pressGlobal_ = event->globalPosition().toPoint();
+        pressWindowTopLeft_ = frameGeometry().topLeft();
+    }
+}
+
+void IconWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        return;
+    }
+    QPoint delta = event->globalPosition().toPoint() - pressGlobal_;
+    if (!dragging_ && delta.manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        QApplication::setOverrideCursor(dragCursor_);
+    }
+    if (dragging_) {
+        move(pressWindowTopLeft_ + delta);
+    }
+}
+
+void IconWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        return;
+    }
+    pressed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        QApplication::restoreOverrideCursor();
+        emit MovedTo(frameGeometry().topLeft());
+        return;
+    }
+    pendingClickAt_ = event->globalPosition().toPoint();
+    if (!waitForDoubleClick_) {
+        emit Clicked(pendingClickAt_);
+        return;
+    }
+    clickPending_ = true;
+    if (pendingClickTimer_) {
+        killTimer(pendingClickTimer_);
+    }
+    pendingClickTimer_ = startTimer(QApplication::doubleClickInterval());
+}
+
+void IconWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        emit RightDoubleClicked();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        clickPending_ = false;
+        pressed_ = false;
+        emit DoubleClicked();
+    }
+}
+
+void IconWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == pendingClickTimer_) {
+        killTimer(pendingClickTimer_);
+        pendingClickTimer_ = 0;
+        EmitPendingClick();
+    }
+}
+
+void IconWindow::EmitPendingClick() {
+    if (clickPending_) {
+        clickPending_ = false;
+        emit Clicked(pendingClickAt_);
+    }
+}
+
+}  // namespace platform

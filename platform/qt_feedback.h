@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
+
+namespace platform {
+
+// The message box of the desktop: the style's beep and icon, no caption, the style's buttons.
+class QtMessageBoxPresenter : public MessageBoxPresenter {
+public:
+    int Present(const MessageBoxRequest& request) override;
+};
+
+// The wait cursor over the whole application.
+class QtBusyIndicator : public BusyIndicator {
+public:
+    void ShowWait() override;
+    void RestorePrevious() override;
+};
+
+}  // namespace platform
