@@ -98,7 +98,22 @@ void IconWindow::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop, title_);
 }
 
+void IconWindow::BeginMove() {
+    moving_ = true;
+    pressGlobal_ = QCursor::pos();
+    pressWindowTopLeft_ = frameGeometry().topLeft();
+    setMouseTracking(true);
+    grabMouse(dragCursor_);
+}
+
 void IconWindow::mousePressEvent(QMouseEvent* event) {
+    if (moving_) {
+        moving_ = false;
+        setMouseTracking(false);
+        releaseMouse();
+        emit MovedTo(frameGeometry().topLeft());
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         emit RightPressed();
         return;
@@ -112,6 +127,10 @@ void IconWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void IconWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (moving_) {
+        move(pressWindowTopLeft_ + event->globalPosition().toPoint() - pressGlobal_);
+        return;
+    }
     if (!pressed_) {
         return;
     }

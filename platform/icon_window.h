@@ -30,6 +30,8 @@ public:
     // With it set, a click waits out the double-click time before asking for the menu, so that
     // a double click is not also a click.
     void SetClickWaitsForDoubleClick(bool wait);
+    // The menu's Move: the icon follows the mouse until the next click.
+    void BeginMove();
     int Scale() const { return scale_; }
     QRect PictureRect() const;
 
@@ -55,6 +57,7 @@ private:
     QString title_;
     int scale_ = 2;
     bool pressed_ = false;
+    bool moving_ = false;  // following the mouse after the menu's Move
     bool dragging_ = false;
     bool waitForDoubleClick_ = false;
     bool clickPending_ = false;
