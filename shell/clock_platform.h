@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/sound.h"
+
+// What the clock's window procedure asks of the desktop. The program implements it with its icon
+// window, sound and help; tests record the calls.
+namespace shell {
+
+// The states of the system menu's items as the menu opens.
+struct MenuStates {
+    bool alwaysOnTopChecked = false;
+    bool modifyAlarmsGrayed = false;
+    bool operator==(const MenuStates&) const = default;
+};
+
+class ClockPlatform {
+public:
+    virtual ~ClockPlatform() = default;
+
+    // The icon title, which is also the window's title.
+    virtual void SetTitle(std::string_view title) = 0;
+    virtual void SetTopMost(bool topMost) = 0;
+    // flags: platform::SoundFlags.
+    virtual void PlaySound(std::string_view path, unsigned flags) = 0;
+    // Runs the dialog of system command 1, 2, 4 or 5 modally; returns when it is closed.
+    virtual void RunDialog(int command) = 0;
+    virtual void SetMenuStates(const MenuStates& states) = 0;
+    // Paints the hands moved since the sample before (the face's tick mode).
+    virtual void RepaintHands() = 0;
+    // Paints the whole face.
+    virtual void RepaintFace() = 0;
+    // Broadcasts AM_MINUTE_TICK to the running dispatchers.
+    virtual void PostMinuteTick() = 0;
+    virtual void StopTicks() = 0;
+    // Closes the help window if the clock opened one.
+    virtual void CloseHelp() = 0;
+    // Ends the program's event loop with that status.
+    virtual void Quit(int status) = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "shell/clock_platform.h"
+#include "shell/clock_source.h"
+#include "shell/clock_state.h"
+
+// The clock's window procedure: what each message that reaches the clock's icon does to the
+// clock's state and asks of the desktop. The icon window only turns its events into these
+// messages.
+namespace shell {
+
+enum class ClockMessageKind {
+    Tick,              // the one-second timer
+    TimeChange,        // the system clock was set
+    RightButton,       // right-button press on the icon
+    RightDoubleClick,  // right-button double click on the icon
+    SystemCommand,     // a system-menu item or its shortcut; the command says which
+    MenuOpening,       // the system menu is about to show
+    QueryOpen,         // the user asked to open the icon into a window
+    Destroy,           // the window is going away
+};
+
+// The clock's commands, numbered as the system menu's items and their shortcuts.
+enum ClockCommand : std::uint16_t {
+    kAboutCommand = 1,
+    kOptionsCommand = 2,
+    kAlwaysOnTopCommand = 3,
+    kSetAlarmCommand = 4,
+    kModifyAlarmsCommand = 5,
+};
+
+struct ClockMessage {
+    ClockMessageKind kind = ClockMessageKind::Tick;
+    std::uint16_t command = 0;  // for SystemCommand: the menu item, a ClockCommand or another
+};
+
+struct ClockReply {
+    // QueryOpen's answer: 0 keeps the icon closed.
+    std::int32_t result = 0;
+    // The message is not the clock's: the icon window handles it as any window would (Move and
+    // Close of the system menu).
+    bool passToDefault = false;
+};
+
+ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
+                   const ClockMessage& message);
+
+// Samples the time and passes on what the sample asks for: a new title, the minute tick.
+void TakeTimeSample(ClockState& state, ClockPlatform& platform, const ClockSource& clock);
+
+}  // namespace shell
