@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/settings.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace shell;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() { state.store.paths.ini = folder / "tockwise.ini"; }
+
+    void WriteIni(std::string_view text) {
+        testsupport::WriteFileBytes(state.store.paths.ini, text);
+    }
+    void Load() {
+        LoadSettings(state);
+        BuildSoundSlots(state);
+    }
+
+    testsupport::TempFolder folder;
+    ClockState state;
+};
+
+TEST_F(SettingsTest, NoSettingsFileGivesTheDefaults) {
+    Load();
+
+    for (const SoundEntry& entry : state.soundEntries) {
+        EXPECT_EQ(entry.waveName, "<none>");
+        EXPECT_EQ(entry.directory, "");
+    }
+    for (const SoundSlot& slot : state.soundSlots) {
+        EXPECT_FALSE(slot.enabled);
+        EXPECT_EQ(slot.fullPath, "");
+    }
+    EXPECT_EQ(state.store.NumAlarms, 0);
+    EXPECT_EQ(state.SnoozeTime, 15);
+    EXPECT_EQ(state.RemindTime, 2);
+    EXPECT_FALSE(state.OnTop);
+    EXPECT_EQ(state.iconPosition, std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(state.store.paths.ini));
+}
+
+TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
+    WriteIni(
+        "[Tockwise]\n"
+        "Cwave=chime.wav\nAwave=alarm.wav\nCpath=/c/\nApath=/a/\nOnTop=1\n"
+        "Bwave=wrong.wav\nSnoozeTime=99\n"
+        "[Alarms]\n"
+        "Bwave=remind.wav\nBpath=/b/\nNumAlarms=3\nSnoozeTime=5\nRemindTime=10\n"
+        "Cwave=wrong.wav\nOnTop=0\n");
+    Load();
+
+    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "chime.wav");
+    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, "/c/");
+    EXPECT_EQ(state.soundEntries[kAlarmEntry].waveName, "alarm.wav");
+    EXPECT_EQ(state.soundEntries[kAlarmEntry].directory, "/a/");
+    EXPECT_EQ(state.soundEntries[kReminderEntry].waveName, "remind.wav");
+    EXPECT_EQ(state.soundEntries[kReminderEntry].directory, "/b/");
+    EXPECT_EQ(state.store.NumAlarms, 3);
+    EXPECT_EQ(state.SnoozeTime, 5);
+    EXPECT_EQ(state.RemindTime, 10);
+    EXPECT_TRUE(state.OnTop);
+    EXPECT_EQ(state.soundSlots[kChimeSlot].fullPath, "/c/chime.wav");
+    EXPECT_EQ(state.soundSlots[kAlarmSlot].fullPath, "/a/alarm.wav");
+}
+
+TEST_F(SettingsTest, NamesAreCutToTheirBuffers) {
+    const std::string longDirectory = "/" + std::string(199, 'd');
+    WriteIni("[Tockwise]\nCwave=abcdefghijklmnopqrst.wav\nCpath=" + longDirectory + "\n");
+    Load();
+
+    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "abcdefghijklm");
+    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, longDirectory.substr(0, 127));
+}
+
+TEST_F(SettingsTest, SoundSlotsFollowTheirEntries) {
+    struct Case {
+        const char* name;
+        const char* waveName;
+        const char* directory;
+        bool enabled;
+        const char* fullPath;
+    };
+    const Case cases[] = {
+        {"<none> is off and keeps the old path", "<none>", "/sounds/", false, "/old/ring.wav"},
+        {"directory and name joined as they are", "chime.wav", "/usr/share/sounds/", true,
+         "/usr/share/sounds/chime.wav"},
+        {"no separator is added", "chime.wav", "/sounds", true, "/soundschime.wav"},
+        {"empty directory gives the bare name", "chime.wav", "", true, "chime.wav"},
+        {"a name of no file still plays", "missing.wav", "/nowhere/", true, "/nowhere/missing.wav"},
+        {"<NONE> is not <none>", "<NONE>", "", true, "<NONE>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t slot : {kChimeSlot, kAlarmSlot}) {
+            state.soundSlots[slot] = {true, "/old/ring.wav"};
+            state.soundEntries[slot] = {c.waveName, c.directory};
+        }
+        BuildSoundSlots(state);
+        for (const std::size_t slot : {kChimeSlot, kAlarmSlot}) {
+            EXPECT_EQ(state.soundSlots[slot].enabled, c.enabled) << "slot " << slot;
+            EXPECT_EQ(state.soundSlots[slot].fullPath, c.fullPath) << "slot " << slot;
+        }
+    }
+}
+
+TEST_F(SettingsTest, OnlyChimeAndAlarmGetSlotsEachFromItsOwnEntry) {
+    state.soundEntries[kChimeEntry] = {"<none>", "/c/"};
+    state.soundEntries[kAlarmEntry] = {"alarm.wav", "/a/"};
+    state.soundEntries[kReminderEntry] = {"remind.wav", "/b/"};
+    BuildSoundSlots(state);
+
+    EXPECT_FALSE(state.soundSlots[kChimeSlot].enabled);
+    EXPECT_TRUE(state.soundSlots[kAlarmSlot].enabled);
+    EXPECT_EQ(state.soundSlots[kAlarmSlot].fullPath, "/a/alarm.wav");
+}
+
+TEST_F(SettingsTest, MinutesBeyondSixteenBitsAreHeldAtTheLargest) {
+    WriteIni("[Alarms]\nSnoozeTime=70000\nRemindTime=abc\n");
+    Load();
+    EXPECT_EQ(state.SnoozeTime, 65535);
+    EXPECT_EQ(state.RemindTime, 0);
+}
+
+TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {
+    struct Case {
+        const char* name;
+        const char* ini;
+        std::optional<IconPosition> position;
+    };
+    const Case cases[] = {
+        {"both", "[Tockwise]\nIconX=100\nIconY=250\n", IconPosition{100, 250}},
+        {"left of the first screen", "[Tockwise]\nIconX=-1900\nIconY=-20\n",
+         IconPosition{-1900, -20}},
+        {"only x", "[Tockwise]\nIconX=100\n", std::nullopt},
+        {"not a number", "[Tockwise]\nIconX=left\nIconY=5\n", std::nullopt},
+        {"trailing text", "[Tockwise]\nIconX=12px\nIconY=5\n", std::nullopt},
+        {"empty", "[Tockwise]\nIconX=\nIconY=5\n", std::nullopt},
+        {"other section", "[Alarms]\nIconX=1\nIconY=5\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.ini);
+        Load();
+        EXPECT_EQ(state.iconPosition, c.position);
+    }
+}
+
+TEST_F(SettingsTest, IconPositionWrittenIsReadBack) {
+    WriteIni("[Tockwise]\nOnTop=1\n");
+    ASSERT_TRUE(WriteIconPosition(state.store.paths.ini, {-40, 1200}));
+    Load();
+    EXPECT_EQ(state.iconPosition, (IconPosition{-40, 1200}));
+    EXPECT_TRUE(state.OnTop);
+}
+
+}  // namespace
