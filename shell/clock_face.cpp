@@ -200,13 +200,15 @@ void DrawClock(QPainter& painter, QSize area, const TimeSample& sample, FaceMode
     DrawHands(strokes, centre, tips);
 }
 
+void DrawClock(QImage& face, const TimeSample& sample, FaceMode mode) {
+    QPainter painter(&face);
+    DrawClock(painter, face.size(), sample, mode);
+}
+
 QImage RenderClockFace(const TimeSample& sample, int scale) {
     QImage face(kFaceSize, kFaceSize, QImage::Format_RGB32);
     face.fill(kWhite);
-    {
-        QPainter painter(&face);
-        DrawClock(painter, face.size(), sample, FaceMode::Full);
-    }
+    DrawClock(face, sample, FaceMode::Full);
     return ScaleFace(face, scale);
 }
 

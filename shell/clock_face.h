@@ -42,6 +42,8 @@ HandTips PreviousTips(FacePoint centre, const TimeSample& sample);
 // Paints the face on the area from (0, 0) in the painter's logical units. A tick paints on a face
 // that a full paint drew before and the ticks since then kept up to date.
 void DrawClock(QPainter& painter, QSize area, const TimeSample& sample, FaceMode mode);
+// The same on the whole of an image, one pixel per logical unit.
+void DrawClock(QImage& face, const TimeSample& sample, FaceMode mode);
 
 // A face is drawn on a kFaceSize square and enlarged by a whole factor, each pixel becoming a
 // block, which keeps it crisp on a dense screen. A live face keeps its kFaceSize image, ticks it

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <ostream>
 #include <string>
@@ -57,14 +56,12 @@ TimeSample At(int hour, int minute, int second) {
 QImage FullFace(const TimeSample& sample, QSize area = kIconArea) {
     QImage face(area, QImage::Format_RGB32);
     face.fill(Qt::magenta);
-    QPainter painter(&face);
-    DrawClock(painter, area, sample, FaceMode::Full);
+    DrawClock(face, sample, FaceMode::Full);
     return face;
 }
 
 void Tick(QImage& face, const TimeSample& sample) {
-    QPainter painter(&face);
-    DrawClock(painter, face.size(), sample, FaceMode::Tick);
+    DrawClock(face, sample, FaceMode::Tick);
 }
 
 bool IsHand(QRgb colour) {
