@@ -1,0 +1,176 @@
+#include "shell/clock_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+
+#include "platform/file_locations.h"
+#include "resources/clock_strings.h"
+#include "resources/icons.h"
+#include "shell/clock_face.h"
+#include "shell/clock_startup.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kCommandCount = 5;
+constexpr const char* kMoveText = "&Move";
+constexpr const char* kCloseText = "&Close\tAlt+F4";
+
+QString MenuText(int command) {
+    return QString::fromUtf8(
+        resources::ClockString(resources::kFirstMenuString + command - 1).data());
+}
+
+}  // namespace
+
+ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
+    : state_(state), clock_(clock), help_(platform::SiblingFileName("HLP")) {
+    face_ = QImage(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
+                   QImage::Format_RGB32);
+    face_.fill(Qt::lightGray);
+    icon_.setWindowTitle(QString::fromUtf8(kCreationTitle));
+    icon_.SetDragCursor(resources::DragCursor(icon_.Scale()));
+    icon_.setWindowIcon(resources::ClockAppIcon());
+    BuildMenu();
+    BuildShortcuts();
+
+    connect(&icon_, &platform::IconWindow::Clicked, this, &ClockWindow::ShowMenu);
+    connect(&icon_, &platform::IconWindow::RightPressed, this,
+            [this] { Send(ClockMessageKind::RightButton); });
+    connect(&icon_, &platform::IconWindow::RightDoubleClicked, this,
+            [this] { Send(ClockMessageKind::RightDoubleClick); });
+    connect(&icon_, &platform::IconWindow::DoubleClicked, this,
+            [this] { Send(ClockMessageKind::QueryOpen); });
+    connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
+        state_.iconPosition = IconPosition{topLeft.x(), topLeft.y()};
+        WriteIconPosition(state_.store.paths.ini, *state_.iconPosition);
+    });
+    connect(&ticker_, &platform::SecondTicker::Tick, this,
+            [this] { Send(ClockMessageKind::Tick); });
+    connect(&ticker_, &platform::SecondTicker::TimeChanged, this,
+            [this] { Send(ClockMessageKind::TimeChange); });
+}
+
+ClockWindow::~ClockWindow() = default;
+
+void ClockWindow::Start() {
+    StartClock(state_, *this, clock_);
+    PlaceIcon();
+    icon_.show();
+    ticker_.Start();
+}
+
+void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
+    ClockMessage message;
+    message.kind = kind;
+    message.command = command;
+    WNDPROC(state_, *this, clock_, message);
+}
+
+void ClockWindow::BuildMenu() {
+    menu_ = std::make_unique<QMenu>();
+    menu_->addAction(QString::fromUtf8(kMoveText), &icon_, &platform::IconWindow::BeginMove);
+    menu_->addSeparator();
+    menu_->addAction(QString::fromUtf8(kCloseText), this,
+                     [this] { Send(ClockMessageKind::Destroy); });
+    menu_->addSeparator();
+    for (int command = kCommandCount; command >= 1; --command) {
+        QAction* action = menu_->addAction(MenuText(command), this, [this, command] {
+            Send(ClockMessageKind::SystemCommand, static_cast<std::uint16_t>(command));
+        });
+        if (command == kAlwaysOnTopCommand) {
+            action->setCheckable(true);
+            alwaysOnTop_ = action;
+        } else if (command == kModifyAlarmsCommand) {
+            modifyAlarms_ = action;
+        }
+        if (command == kSetAlarmCommand) {
+            menu_->addSeparator();
+        }
+    }
+    connect(menu_.get(), &QMenu::aboutToShow, this,
+            [this] { Send(ClockMessageKind::MenuOpening); });
+}
+
+void ClockWindow::BuildShortcuts() {
+    const std::pair<Qt::Key, ClockCommand> keys[] = {{Qt::Key_F5, kOptionsCommand},
+                                                     {Qt::Key_F6, kAlwaysOnTopCommand},
+                                                     {Qt::Key_F7, kSetAlarmCommand},
+                                                     {Qt::Key_F8, kModifyAlarmsCommand}};
+    for (const auto& [key, command] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), &icon_);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command = command] { Send(ClockMessageKind::SystemCommand, command); });
+    }
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
+    connect(close, &QShortcut::activated, this, [this] { Send(ClockMessageKind::Destroy); });
+}
+
+void ClockWindow::ShowMenu(QPoint at) {
+    menu_->popup(at);
+}
+
+void ClockWindow::PlaceIcon() {
+    if (state_.iconPosition) {
+        icon_.move(state_.iconPosition->x, state_.iconPosition->y);
+        return;
+    }
+    // Icons start in the lower left corner of the desktop, as they always have.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        icon_.move(area.left() + 8, area.bottom() - icon_.height() - 8);
+    }
+}
+
+void ClockWindow::SetTitle(std::string_view title) {
+    icon_.SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+void ClockWindow::SetTopMost(bool topMost) {
+    icon_.SetTopMost(topMost);
+}
+
+void ClockWindow::PlaySound(std::string_view path, unsigned flags) {
+    sound_.Play(std::string(path), flags);
+}
+
+// The dialogs arrive with their own changes; until then their commands open nothing.
+void ClockWindow::RunDialog(int /*command*/) {}
+
+void ClockWindow::SetMenuStates(const MenuStates& states) {
+    alwaysOnTop_->setChecked(states.alwaysOnTopChecked);
+    modifyAlarms_->setEnabled(!states.modifyAlarmsGrayed);
+}
+
+void ClockWindow::RepaintHands() {
+    DrawClock(face_, state_.sample, FaceMode::Tick);
+    icon_.SetPicture(face_);
+}
+
+void ClockWindow::RepaintFace() {
+    DrawClock(face_, state_.sample, FaceMode::Full);
+    icon_.SetPicture(face_);
+}
+
+// Dispatchers and their minute ticks arrive with the alarm hand-off.
+void ClockWindow::PostMinuteTick() {}
+
+void ClockWindow::StopTicks() {
+    ticker_.Stop();
+}
+
+void ClockWindow::CloseHelp() {
+    help_.ShowHelp(&icon_, "0");
+}
+
+void ClockWindow::Quit(int status) {
+    QCoreApplication::exit(status);
+}
+
+}  // namespace shell

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <memory>
+
+#include "platform/help_window.h"
+#include "platform/icon_window.h"
+#include "platform/second_ticker.h"
+#include "platform/sound.h"
+#include "shell/clock_platform.h"
+#include "shell/clock_source.h"
+#include "shell/clock_state.h"
+#include "shell/clock_window_proc.h"
+
+class QAction;
+class QMenu;
+
+namespace shell {
+
+// The clock on the desktop: turns the icon window's events, the menu, the shortcuts and the
+// ticks into messages for the window procedure, and carries out what it asks.
+class ClockWindow final : public QObject, public ClockPlatform {
+    Q_OBJECT
+
+public:
+    ClockWindow(ClockState& state, const ClockSource& clock);
+    ~ClockWindow() override;
+
+    // Start-up: settings, samples, pending alarm, face; then the icon appears and ticks.
+    void Start();
+
+    platform::IconWindow& Icon() { return icon_; }
+
+    void SetTitle(std::string_view title) override;
+    void SetTopMost(bool topMost) override;
+    void PlaySound(std::string_view path, unsigned flags) override;
+    void RunDialog(int command) override;
+    void SetMenuStates(const MenuStates& states) override;
+    void RepaintHands() override;
+    void RepaintFace() override;
+    void PostMinuteTick() override;
+    void StopTicks() override;
+    void CloseHelp() override;
+    void Quit(int status) override;
+
+private:
+    void Send(ClockMessageKind kind, std::uint16_t command = 0);
+    void BuildMenu();
+    void BuildShortcuts();
+    void ShowMenu(QPoint at);
+    void PlaceIcon();
+
+    ClockState& state_;
+    const ClockSource& clock_;
+    platform::IconWindow icon_;
+    platform::SecondTicker ticker_;
+    platform::SoundPlayer sound_;
+    platform::HelpWindow help_;
+    std::unique_ptr<QMenu> menu_;
+    QAction* alwaysOnTop_ = nullptr;
+    QAction* modifyAlarms_ = nullptr;
+    QImage face_;
+};
+
+}  // namespace shell
