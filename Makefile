@@ -17,8 +17,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/bin/tockwise ]; then scripts/run-clock $(BUILD_DIR)/bin/tockwise; \
-	else echo "The clock is not built yet: this checkout holds the alarm store and its tests."; fi
+	scripts/run-clock $(BUILD_DIR)/bin/tockwise
 
 test: build
 	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen \

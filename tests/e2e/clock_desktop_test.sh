@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The clock as a user meets it, on a real X server with a window manager: started at a fixed
+# moment, it shows the date, switches to the time on a right click, writes Always on Top on
+# Alt+F6, refuses a second copy, and ends with status 0 on Close.
+# Usage: clock_desktop_test.sh <bin folder> <folder for screenshots>
+set -uo pipefail
+bin=${1:?bin folder}
+shots=${2:?screenshot folder}
+work=$(mktemp -d)
+display_number=$(( 70 + RANDOM % 400 ))
+export DISPLAY=":$display_number"
+export TOCKWISE_HOME="$work/home"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+mkdir -p "$TOCKWISE_HOME" "$shots"
+failures=0
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Waits up to $1 tenths of a second for a command to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+wait_for 50 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+
+if wait_for 100 xdotool search --name '^Sat Mar 07$'; then
+  pass "the icon is titled with the date"
+else
+  fail "no window titled 'Sat Mar 07'; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+fi
+window=$(xdotool search --name '^Sat Mar 07$' | head -n1)
+sleep 0.5
+"$bin/grab_screen" "$shots/clock-face.png" "$window" 2>/dev/null && pass "screenshot in $shots/clock-face.png"
+
+# A right-button press switches the title to the time.
+xdotool mousemove --window "$window" 20 20 click 3
+if wait_for 30 xdotool search --name '^ 09:5[89] am $'; then
+  pass "a right click shows the time"
+else
+  fail "no time title after a right click; title: '$(xdotool getwindowname "$window")'"
+fi
+window_time=$(xdotool search --name '^ 09:5[89] am $' | head -n1)
+
+# Alt+F6 switches Always on Top and writes it at once.
+xdotool windowfocus --sync "${window_time:-$window}" 2>/dev/null
+xdotool key --clearmodifiers alt+F6
+if wait_for 30 grep -q '^OnTop=1' "$TOCKWISE_HOME/tockwise.ini"; then
+  pass "Alt+F6 wrote OnTop=1"
+else
+  fail "OnTop=1 not in the settings file: $(tr '\n' '|' <"$TOCKWISE_HOME/tockwise.ini" 2>/dev/null)"
+fi
+
+# A second clock says so in a message box and ends with status 0 once it is answered.
+"$bin/tockwise" >"$work/second.log" 2>&1 &
+second=$!
+if wait_for 100 xdotool search --onlyvisible --pid "$second"; then
+  box=$(xdotool search --onlyvisible --pid "$second" | head -n1)
+  sleep 0.3
+  "$bin/grab_screen" "$shots/already-running.png" "$box" 2>/dev/null
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  pass "the second start shows a message box"
+else
+  fail "the second start showed no message box"
+fi
+if wait_for 100 bash -c "! kill -0 $second 2>/dev/null"; then
+  wait "$second"
+  status=$?
+  [ "$status" -eq 0 ] && pass "the second start ended with status 0" ||
+    fail "the second start ended with status $status"
+else
+  kill "$second" 2>/dev/null
+  fail "the second start did not end"
+fi
+kill -0 "$clock" 2>/dev/null && pass "the first clock runs on" || fail "the first clock ended"
+
+# Close on the menu ends the program with status 0. Switching top-most gives the icon a new X
+# window, so it is looked up again by its title.
+window=$(xdotool search --onlyvisible --pid "$clock" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
+xdotool mousemove --window "$window" 20 20 click 1
+if wait_for 30 xdotool search --onlyvisible --pid "$clock" --name '^$'; then
+  sleep 0.3
+  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --onlyvisible --pid "$clock" --name '^$' | head -n1)" 2>/dev/null
+  pass "a click on the icon opens its menu"
+else
+  fail "no menu after a click on the icon"
+fi
+xdotool key c
+if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
+  wait "$clock"
+  status=$?
+  [ "$status" -eq 0 ] && pass "Close ended the clock with status 0" || fail "Close ended it with status $status"
+else
+  fail "the clock did not end on Close"
+fi
+
+[ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
+exit "$failures"
