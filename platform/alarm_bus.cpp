@@ -1,0 +1,39 @@
+#include "platform/alarm_bus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+namespace platform {
+
+AlarmBus::AlarmBus(QObject* parent) : QObject(parent) {}
+
+bool AlarmBus::Subscribe() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    // QtDBus takes the receiving slot only by name.
+    return bus.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                       QString::fromLatin1(kMember), this, SLOT(OnSignal(QDBusMessage)));
+}
+
+bool AlarmBus::Post(std::uint16_t code, std::uint32_t lParam) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage message = QDBusMessage::createSignal(
+        QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QString::fromLatin1(kMember));
+    message << quint16(code) << quint32(lParam);
+    return bus.send(message);
+}
+
+void AlarmBus::OnSignal(const QDBusMessage& message) {
+    if (message.signature() != QLatin1String("qu")) {
+        return;
+    }
+    const QList<QVariant> arguments = message.arguments();
+    emit Received(arguments.at(0).value<quint16>(), arguments.at(1).value<quint32>());
+}
+
+}  // namespace platform

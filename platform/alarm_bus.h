@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+
+class QDBusMessage;
+
+namespace platform {
+
+// The "AlarmMsg" broadcast between the clock and its notices: a signal AlarmMsg(code, lParam)
+// on the session bus, which every subscribed program receives, the sender included.
+class AlarmBus : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kPath = "/org/tockwise/AlarmMsg";
+    static constexpr const char* kInterface = "org.tockwise.AlarmMsg";
+    static constexpr const char* kMember = "AlarmMsg";
+
+    explicit AlarmBus(QObject* parent = nullptr);
+
+    // Starts receiving; false when there is no session bus.
+    bool Subscribe();
+    // Posts a broadcast; it does not wait for anyone. False when there is no session bus.
+    bool Post(std::uint16_t code, std::uint32_t lParam);
+
+signals:
+    // A well-formed AlarmMsg; messages of another shape are dropped.
+    void Received(quint16 code, quint32 lParam);
+
+private slots:
+    void OnSignal(const QDBusMessage& message);
+};
+
+}  // namespace platform
