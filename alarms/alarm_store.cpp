@@ -22,10 +22,20 @@ constexpr const char* kAlarmsSection = "Alarms";
 constexpr const char* kNumAlarmsKey = "NumAlarms";
 constexpr std::uint32_t kMaxCount = 0xFFFF;
 
-void StoreCount(AlarmStore& store, std::uint32_t count) {
+bool StoreCount(AlarmStore& store, std::uint32_t count) {
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
-    platform::WritePrivateProfileString(kAlarmsSection, kNumAlarmsKey,
-                                        std::to_string(store.NumAlarms), store.paths.ini);
+    return platform::WritePrivateProfileString(kAlarmsSection, kNumAlarmsKey,
+                                               std::to_string(store.NumAlarms), store.paths.ini);
+}
+
+// A missing alarm file is restored from the backup while the count says alarms exist, and the
+// backup of an empty alarm file still holds the alarm that emptied it. So the empty file goes
+// only once the count of zero is on the disk, or that alarm would come back.
+void RemoveEmptyAlarmFile(AlarmStore& store, bool countStored) {
+    if (countStored) {
+        std::error_code error;
+        fs::remove(store.paths.alarms, error);
+    }
 }
 
 void ShowFileError(QWidget* owner) {
@@ -47,12 +57,12 @@ bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outco
     if (outcome.changed && store.EditingAlarm) {
         SetCurrentAlarm(store, *outcome.changed);
     }
+    bool countStored = true;
     if (outcome.count != store.NumAlarms) {
-        StoreCount(store, outcome.count);
+        countStored = StoreCount(store, outcome.count);
     }
     if (outcome.written && outcome.count == 0) {
-        std::error_code error;
-        fs::remove(store.paths.alarms, error);
+        RemoveEmptyAlarmFile(store, countStored);
         return false;
     }
     return outcome.count > 0;
@@ -121,6 +131,7 @@ bool SelectNextAlarm(AlarmStore& store) {
     AlarmFileReader reader;
     std::uint32_t count = 0;
     ReadStatus status = ReadStatus::End;
+    bool emptyFile = false;
     if (reader.Open(store.paths.alarms)) {
         AlarmRecord earliest;
         while ((status = reader.Next()) == ReadStatus::Record) {
@@ -132,15 +143,18 @@ bool SelectNextAlarm(AlarmStore& store) {
         reader.Close();
         if (count > 0) {
             SetCurrentAlarm(store, earliest);
-        } else if (status == ReadStatus::End) {
-            fs::remove(store.paths.alarms, error);
         }
+        emptyFile = count == 0 && status == ReadStatus::End;
     }
     if (status == ReadStatus::Damaged) {
         RepairDamagedFile(store);
     }
+    bool countStored = true;
     if (count != store.NumAlarms || count == 0) {
-        StoreCount(store, count);
+        countStored = StoreCount(store, count);
+    }
+    if (emptyFile) {
+        RemoveEmptyAlarmFile(store, countStored);
     }
     return count > 0;
 }
