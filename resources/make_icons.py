@@ -59,8 +59,8 @@ def clock_app_icon():
     # The face the clock draws of itself: grey tile, raised outer and sunken inner bevel, white
     # dial, black hands and a red second hand, here at ten past ten.
     body = (
-        f'<rect x="0.5" y="0.5" width="31" height="31" fill="{LIGHT_GREY}" '
-        f'stroke="{FRAME_GREY}"/>\n'
+        pixel_rect(0, 0, 32, 32, FRAME_GREY)
+        + pixel_rect(1, 1, 30, 30, LIGHT_GREY)
         + bevel(1, "#ffffff", SHADOW_GREY)
         + bevel(3, SHADOW_GREY, "#ffffff")
         + f'<circle cx="16" cy="16" r="11.5" fill="#ffffff" stroke="{SHADOW_GREY}"/>\n'
