@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/icon_window.h"
+#include "resources/icons.h"
+
+namespace {
+
+using platform::IconWindow;
+
+// The icon window shown on the offscreen screen at a known place. Mouse input goes through the
+// window system interface, as the desktop delivers it, so that Qt itself turns two quick clicks
+// into a double click.
+class IconWindowTest : public ::testing::Test {
+protected:
+    static constexpr QPoint kStart{200, 150};
+
+    void SetUp() override {
+        window.SetDragCursor(resources::DragCursor());
+        window.move(kStart);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWindow* Handle() { return window.windowHandle(); }
+    QPoint Middle() const { return window.PictureRect().center(); }
+
+    void ClearSpies() {
+        clicked.clear();
+        moved.clear();
+        rightPressed.clear();
+        rightDoubleClicked.clear();
+        doubleClicked.clear();
+    }
+
+    IconWindow window;
+    QSignalSpy clicked{&window, &IconWindow::Clicked};
+    QSignalSpy moved{&window, &IconWindow::MovedTo};
+    QSignalSpy rightPressed{&window, &IconWindow::RightPressed};
+    QSignalSpy rightDoubleClicked{&window, &IconWindow::RightDoubleClicked};
+    QSignalSpy doubleClicked{&window, &IconWindow::DoubleClicked};
+};
+
+TEST_F(IconWindowTest, ClickWithoutMovingAsksForTheMenuWhereItHappened) {
+    QTest::mouseClick(Handle(), Qt::LeftButton, {}, Middle());
+
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toPoint(), window.mapToGlobal(Middle()));
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(window.pos(), kStart);
+}
+
+TEST_F(IconWindowTest, DragBeyondTheStartDistanceMovesTheWindowInsteadOfClicking) {
+    const int start = QApplication::startDragDistance();
+    struct Case {
+        const char* name;
+        QPoint travel;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"a wobble under the start distance is still a click", QPoint(start - 1, 0), false},
+        {"right and down", QPoint(40, 25), true},
+        {"left and up", QPoint(-30, -20), true},
+        {"exactly the start distance", QPoint(0, start), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.move(kStart);
+        QCoreApplication::processEvents();
+        ClearSpies();
+
+        QTest::mousePress(Handle(), Qt::LeftButton, {}, Middle());
+        QTest::mouseMove(Handle(), Middle() + c.travel);
+        if (c.drags) {
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        }
+        // A drag has carried the window along under the mouse.
+        QTest::mouseRelease(Handle(), Qt::LeftButton, {}, c.drags ? Middle() : Middle() + c.travel);
+
+        if (c.drags) {
+            EXPECT_EQ(window.pos(), kStart + c.travel);
+            ASSERT_EQ(moved.count(), 1);
+            EXPECT_EQ(moved.at(0).at(0).toPoint(), kStart + c.travel);
+            EXPECT_EQ(clicked.count(), 0);
+        } else {
+            EXPECT_EQ(window.pos(), kStart);
+            EXPECT_EQ(moved.count(), 0);
+            EXPECT_EQ(clicked.count(), 1);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the drag cursor stays after release";
+    }
+}
+
+TEST_F(IconWindowTest, MoveFromTheMenuFollowsTheMouseUntilTheNextClick) {
+    // The offscreen cursor reports its move as a queued event; let it pass before the move starts.
+    QCursor::setPos(window.mapToGlobal(Middle()));
+    QCoreApplication::processEvents();
+    window.BeginMove();
+
+    // The mouse travels with no button held; the icon keeps under it.
+    QTest::mouseMove(Handle(), Middle() + QPoint(70, 45));
+    EXPECT_EQ(window.pos(), kStart + QPoint(70, 45));
+    EXPECT_EQ(moved.count(), 0);
+
+    QTest::mouseClick(Handle(), Qt::LeftButton, {}, Middle());
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toPoint(), kStart + QPoint(70, 45));
+    EXPECT_EQ(clicked.count(), 0) << "the click that puts the icon down is not a menu click";
+
+    QTest::mouseMove(Handle(), Middle() + QPoint(-10, 10));
+    EXPECT_EQ(window.pos(), kStart + QPoint(70, 45)) << "the icon still follows after the click";
+}
+
+// The clock switches its title on a right press and again on a right double click, so a double
+// click must arrive as one press and one double click, as on the desktop it was designed for.
+TEST_F(IconWindowTest, RightButtonPressAndDoubleClick) {
+    QTest::mousePress(Handle(), Qt::RightButton, {}, Middle());
+    QTest::mouseRelease(Handle(), Qt::RightButton, {}, Middle());
+    EXPECT_EQ(rightPressed.count(), 1);
+    EXPECT_EQ(rightDoubleClicked.count(), 0);
+
+    ClearSpies();
+    QTest::mouseDClick(Handle(), Qt::RightButton, {}, Middle());
+    EXPECT_EQ(rightPressed.count(), 1);
+    EXPECT_EQ(rightDoubleClicked.count(), 1);
+    EXPECT_EQ(clicked.count() + doubleClicked.count(), 0);
+}
+
+TEST_F(IconWindowTest, LeftDoubleClickWithoutWaitingIsAlsoAClick) {
+    QTest::mouseDClick(Handle(), Qt::LeftButton, {}, Middle());
+
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(doubleClicked.count(), 1);
+}
+
+TEST_F(IconWindowTest, WaitingForADoubleClickKeepsItFromBeingAClick) {
+    window.SetClickWaitsForDoubleClick(true);
+
+    QTest::mouseDClick(Handle(), Qt::LeftButton, {}, Middle());
+    EXPECT_EQ(doubleClicked.count(), 1);
+
+    // A later single click still asks for the menu once its wait is over; had the double click
+    // left a click pending, it would have arrived first.
+    const QPoint later = Middle() + QPoint(5, 3);
+    QTest::mouseClick(Handle(), Qt::LeftButton, {}, later);
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(10000));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toPoint(), window.mapToGlobal(later));
+    EXPECT_EQ(doubleClicked.count(), 1);
+}
+
+TEST_F(IconWindowTest, TitleWidensTheWindowAroundItsCentre) {
+    const int pictureWidth = window.PictureRect().width();
+    const QRect before = window.geometry();
+    ASSERT_EQ(before.width(), pictureWidth);
+
+    const QString longTitle = QStringLiteral("Tockwise Alarm for a very long afternoon");
+    window.SetTitle(longTitle);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.windowTitle(), longTitle);
+    EXPECT_GT(window.width(), pictureWidth);
+    EXPECT_GE(window.width(), QFontMetrics(window.font()).horizontalAdvance(longTitle));
+    EXPECT_NEAR(window.geometry().center().x(), before.center().x(), 1);
+    EXPECT_EQ(window.y(), before.y());
+    EXPECT_NEAR(window.PictureRect().center().x(), window.rect().center().x(), 1)
+        << "the picture stays in the middle of the wider window";
+
+    window.SetTitle(QStringLiteral("Sat"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sat"));
+    EXPECT_EQ(window.width(), pictureWidth) << "a short title leaves the picture's width";
+    EXPECT_NEAR(window.geometry().center().x(), before.center().x(), 1);
+}
+
+}  // namespace
