@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <ctime>
+#include <vector>
+
+#include "platform/second_ticker.h"
+
+namespace {
+
+using platform::SecondTicker;
+
+// The wall-clock second in which each tick arrives.
+class TickRecorder {
+public:
+    explicit TickRecorder(SecondTicker& ticker) : spy_(&ticker, &SecondTicker::Tick) {
+        QObject::connect(&ticker, &SecondTicker::Tick,
+                         [this] { seconds.push_back(std::time(nullptr)); });
+    }
+
+    // Pumps events until that many ticks in all have arrived, or none comes for a long while.
+    bool WaitFor(std::size_t count) {
+        while (seconds.size() < count) {
+            if (!spy_.wait(5000)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::time_t> seconds;
+
+private:
+    QSignalSpy spy_;
+};
+
+TEST(SecondTicker, TicksOnceInEachWallClockSecond) {
+    SecondTicker ticker;
+    TickRecorder ticks(ticker);
+    ticker.Start();
+
+    ASSERT_TRUE(ticks.WaitFor(4));
+    for (std::size_t i = 1; i < ticks.seconds.size(); ++i) {
+        EXPECT_EQ(ticks.seconds[i] - ticks.seconds[i - 1], 1)
+            << "between ticks " << i - 1 << " and " << i;
+    }
+}
+
+TEST(SecondTicker, StopsAndStartsAgain) {
+    SecondTicker ticker;
+    TickRecorder ticks(ticker);
+    ticker.Start();
+    ASSERT_TRUE(ticks.WaitFor(1));
+
+    ticker.Stop();
+    const std::size_t atStop = ticks.seconds.size();
+    QTest::qWait(2500);
+    EXPECT_EQ(ticks.seconds.size(), atStop) << "a tick after Stop";
+
+    ticker.Start();
+    EXPECT_TRUE(ticks.WaitFor(atStop + 2));
+    EXPECT_EQ(ticks.seconds.back() - ticks.seconds[ticks.seconds.size() - 2], 1);
+}
+
+}  // namespace
