@@ -58,12 +58,21 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     if (::stat(target_.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     }
-    std::string pattern = target_.string() + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    // The new file has no name until it is complete, so a kill leaves nothing behind. Where the
+    // file system cannot make unnamed files, it is written under one fixed name that the next
+    // write clears away.
+    staging_ = target_;
+    staging_ += ".tmp";
+    ::unlink(staging_.c_str());
+    fd_ = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(),
+                 O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    unnamed_ = fd_ >= 0;
+    if (!unnamed_) {
+        fd_ = ::open(staging_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }
     if (fd_ < 0) {
         return false;
     }
-    temporary_ = pattern;
     ::fchmod(fd_, mode);
     if (!buffer_) {
         buffer_ = new char[kBufferSize];
@@ -112,17 +121,25 @@ bool AtomicFileWriter::Commit() {
         Abort();
         return false;
     }
+    if (unnamed_) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staging_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            Abort();
+            return false;
+        }
+        unnamed_ = false;
+    }
     if (::close(fd_) != 0) {
         fd_ = -1;
         Abort();
         return false;
     }
     fd_ = -1;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::rename(staging_.c_str(), target_.c_str()) != 0) {
         Abort();
         return false;
     }
-    temporary_.clear();
+    staging_.clear();
     SyncFolder(target_.parent_path());
     return true;
 }
@@ -132,10 +149,11 @@ void AtomicFileWriter::Abort() {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+    if (!unnamed_ && !staging_.empty()) {
+        ::unlink(staging_.c_str());
     }
+    staging_.clear();
+    unnamed_ = false;
     used_ = 0;
 }
 

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// Writes a file under a temporary name beside its target and moves it into place only when
-// every byte is on the disk, so a crash, a kill or a full disk leaves either the old file or the
-// new one, never a mix. Without Commit() the temporary file is removed again.
+// Writes a file beside its target and moves it into place only when every byte is on the disk,
+// so a crash, a kill or a full disk leaves either the old file or the new one, never a mix.
+// Without Commit() the new file is dropped again.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -26,15 +26,14 @@ public:
     bool Commit();
     void Abort();
 
-    const std::filesystem::path& TemporaryPath() const { return temporary_; }
-
 private:
     bool Flush();
 
     static constexpr std::size_t kBufferSize = 1 << 16;
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path staging_;  // "<target>.tmp", the name the new file has before the move
+    bool unnamed_ = false;           // the new file has no name yet
     int fd_ = -1;
     bool failed_ = false;
     std::size_t used_ = 0;
