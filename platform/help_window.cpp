@@ -21,9 +21,10 @@ HelpWindow::~HelpWindow() {
 void HelpWindow::ShowHelp(QWidget* /*window*/, std::string_view key) {
     WaitCursor wait;
     if (!key.empty() && key.front() == '0') {
-        if (browser_) {
-            browser_->close();
-            browser_->deleteLater();
+        // Forget the window before it goes, so help asked for again at once opens a new one.
+        if (QTextBrowser* closing = browser_.data()) {
+            browser_.clear();
+            closing->close();
         }
         return;
     }

@@ -104,7 +104,7 @@ TEST_F(HelpWindowTest, AKeyStartingWithZeroClosesIt) {
 // A dialog's OK closes help and another command may open it again before the event loop runs.
 // Disabled while ShowHelp reuses the window that closing has only scheduled for deletion: the
 // reopened help vanishes at the next turn of the event loop.
-TEST_F(HelpWindowTest, DISABLED_OpensAgainRightAfterBeingClosed) {
+TEST_F(HelpWindowTest, OpensAgainRightAfterBeingClosed) {
     help.ShowHelp(nullptr, "Alarms");
     help.ShowHelp(nullptr, "0");
     help.ShowHelp(nullptr, "Options");
