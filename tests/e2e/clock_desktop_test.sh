@@ -4,6 +4,11 @@
 # Alt+F6, refuses a second copy, and ends with status 0 on Close.
 # Usage: clock_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
+# A bus of its own, so that no other test's clock or notices hear this one.
+if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
+  export TOCKWISE_TEST_OWN_BUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
 work=$(mktemp -d)
@@ -32,9 +37,6 @@ wait_for() {
   return 1
 }
 
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- "$0" "$@"
-fi
 
 Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
