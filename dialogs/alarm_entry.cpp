@@ -1,0 +1,166 @@
+#include "dialogs/alarm_entry.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "alarms/calendar.h"
+
+namespace dialogs {
+
+namespace {
+
+using alarms::AlarmRecord;
+using platform::MessageNumber;
+
+constexpr std::uint32_t kLargestEntryNumber = 0xFFFF;
+constexpr std::uint16_t kHoursOnDial = 12;
+constexpr std::uint16_t kLastMinute = 59;
+constexpr std::uint16_t kNoon = 12;
+constexpr int kMonthCount = 12;
+constexpr int kFebruary = 1;
+constexpr std::array<std::uint16_t, kMonthCount> kMonthLengths{31, 28, 31, 30, 31, 30,
+                                                               31, 31, 30, 31, 30, 31};
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+std::uint16_t MonthLength(int month, std::uint16_t year) {
+    if (month == kFebruary && alarms::IsLeapYear(year)) {
+        return kMonthLengths[kFebruary] + 1;
+    }
+    return kMonthLengths[static_cast<std::size_t>(month)];
+}
+
+std::uint16_t FrequencyCode(FrequencyChoice choice) {
+    return static_cast<std::uint16_t>(alarms::Once + static_cast<int>(choice));
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> ReadEntryNumber(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > kLargestEntryNumber) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+AlarmEntries EntriesForNewAlarm(const NewAlarmDefaults& now) {
+    AlarmEntries entries;
+    entries.hourText = now.hourText;
+    entries.minuteText = now.minuteText;
+    entries.pm = static_cast<int>(now.hours) >= kNoon;
+    entries.month = now.month;
+    entries.dayText = now.dayText;
+    entries.yearText = std::to_string(now.year);
+    entries.frequency = FrequencyChoice::Once;
+    entries.colour = alarms::kDefaultAlarmColour;
+    return entries;
+}
+
+AlarmEntries EntriesForRecord(const AlarmRecord& record) {
+    AlarmEntries entries;
+    if (record.frequency >= alarms::Once && record.frequency <= alarms::Annually) {
+        entries.frequency = static_cast<FrequencyChoice>(record.frequency - alarms::Once);
+    } else {
+        // Every other value, also one that no rule allows, shows as a number of days, so that OK
+        // names the fault instead of storing a rule that was never chosen.
+        entries.frequency = FrequencyChoice::Custom;
+        entries.customDaysText = std::to_string(record.frequency);
+    }
+
+    int shownHour = record.hour;
+    if (record.hour == 0) {
+        shownHour = kNoon;
+    } else if (record.hour > kNoon) {
+        shownHour = record.hour - kNoon;
+    }
+    entries.hourText = alarms::TwoDigitText(shownHour);
+    entries.pm = record.hour >= kNoon;
+    entries.minuteText = alarms::TwoDigitText(record.minute);
+
+    alarms::MonthDay date = alarms::DayToMonthDay(record.dayOfYear, record.year);
+    entries.month = date.month < kMonthCount ? date.month : -1;
+    entries.dayText = alarms::TwoDigitText(date.day + 1);
+    entries.yearText = std::to_string(record.year);
+
+    entries.message = std::string(alarms::MessageBytes(record));
+    entries.colour = record.colour;
+    return entries;
+}
+
+EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults& today) {
+    EntryCheck check;
+    auto fail = [&check](MessageNumber message) {
+        check.failure = message;
+        return check;
+    };
+
+    std::optional<std::uint16_t> hour = ReadEntryNumber(entries.hourText);
+    if (!hour || *hour == 0 || *hour > kHoursOnDial) {
+        return fail(platform::kMsgHourIncorrect);
+    }
+    std::optional<std::uint16_t> minute = ReadEntryNumber(entries.minuteText);
+    if (!minute || *minute > kLastMinute) {
+        return fail(platform::kMsgMinuteIncorrect);
+    }
+    std::optional<std::uint16_t> year = ReadEntryNumber(entries.yearText);
+    if (!year || *year < today.year) {
+        return fail(platform::kMsgYearPassed);
+    }
+    // Without a month the day cannot be measured against one.
+    bool monthChosen = entries.month >= 0 && entries.month < kMonthCount;
+    std::optional<std::uint16_t> day = ReadEntryNumber(entries.dayText);
+    if (!day || *day == 0 || !monthChosen || *day > MonthLength(entries.month, *year)) {
+        return fail(platform::kMsgDayIncorrect);
+    }
+    long todayDay = std::atol(today.dayText.c_str());
+    if (*year == today.year &&
+        (entries.month < today.month || (entries.month == today.month && *day < todayDay))) {
+        return fail(platform::kMsgDatePassed);
+    }
+
+    if (entries.pm && *hour != kNoon) {
+        *hour += kNoon;
+    } else if (!entries.pm && *hour == kNoon) {
+        *hour = 0;
+    }
+
+    std::uint16_t frequency = FrequencyCode(entries.frequency);
+    if (entries.frequency == FrequencyChoice::Custom) {
+        std::optional<std::uint16_t> days = ReadEntryNumber(entries.customDaysText);
+        if (!days || *days < alarms::kCustomMinDays || *days > alarms::kCustomMaxDays) {
+            return fail(platform::kMsgIntervalRange);
+        }
+        frequency = *days;
+    }
+
+    AlarmRecord& record = check.record;
+    record.year = *year;
+    record.dayOfYear =
+        alarms::MonthDayToDay(*day, static_cast<std::uint16_t>(entries.month), *year);
+    record.hour = *hour;
+    record.minute = *minute;
+    record.frequency = frequency;
+    record.colour = entries.colour;
+    alarms::SetMessage(record, entries.message);
+    return check;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,55 @@
+#include "dialogs/message_wrap.h"
+
+#include "alarms/alarm_record.h"
+#include "alarms/message_text.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr std::string_view kSoftBreak = "\r\r\n";
+constexpr std::string_view kHardBreak = "\r\n";
+
+}  // namespace
+
+std::string StoredMessage(const std::vector<MessageLine>& lines) {
+    std::string message;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            message += lines[i - 1].wrapped ? kSoftBreak : kHardBreak;
+        }
+        // A NUL would end the message early for every reader that takes it as a C string.
+        for (char c : lines[i].text) {
+            if (c != '\0') {
+                message += c;
+            }
+        }
+    }
+    if (message.size() > alarms::kMaxTextLength) {
+        std::size_t cut = alarms::Utf8CutPoint(message, alarms::kMaxTextLength);
+        while (cut > 0 && message[cut - 1] == '\r') {
+            --cut;
+        }
+        message.resize(cut);
+    }
+    return message;
+}
+
+std::string MessageForEditing(std::string_view stored) {
+    std::string text = alarms::MessageToUtf8(stored);
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view rest = std::string_view(text).substr(i);
+        if (rest.starts_with(kSoftBreak)) {
+            i += kSoftBreak.size() - 1;
+        } else if (rest.starts_with(kHardBreak)) {
+            shown += '\n';
+            i += kHardBreak.size() - 1;
+        } else if (text[i] != '\r') {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
+}  // namespace dialogs
