@@ -60,6 +60,17 @@ bool BackUpAlarmFile(const fs::path& alarmFile, const fs::path& backupFile) {
     return renamed;
 }
 
+void MoveOn(AlarmRecord& record, const RewritePlan& plan) {
+    do {
+        const AlarmRecord before = record;
+        AdvanceAlarm(record, plan.advanceRule);
+        // A step that does not move the date later (the year wrapped round) would never end.
+        if (!IsEarlier(before, record)) {
+            return;
+        }
+    } while (plan.advanceAgain && plan.advanceAgain(record));
+}
+
 }  // namespace
 
 std::uint32_t CountWholeRecords(const fs::path& alarmFile) {
@@ -103,7 +114,7 @@ RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backu
             if (plan.removeMatch) {
                 continue;
             }
-            AdvanceAlarm(record, plan.advanceRule);
+            MoveOn(record, plan);
             ok = WriteRecord(writer, record, message);
         } else {
             ok = writer.Write(reader.RawBytes());

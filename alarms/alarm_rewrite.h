@@ -16,9 +16,11 @@ namespace alarms {
 struct RewritePlan {
     // Picks the record to change; the first record it accepts is the only one changed.
     std::function<bool(const AlarmFileReader&)> matches;
-    // What happens to that record: removed, or moved on by advanceRule.
+    // What happens to that record: removed, or moved on by advanceRule, and moved on again
+    // while advanceAgain holds for where it has come to.
     bool removeMatch = true;
     std::uint16_t advanceRule = 0;
+    std::function<bool(const AlarmRecord&)> advanceAgain;
     // A record to add at the end.
     const AlarmRecord* append = nullptr;
 };

@@ -49,14 +49,8 @@ void CopyRecordFromReader(const AlarmFileReader& reader, AlarmRecord& record) {
     record.text[message.size()] = '\0';
 }
 
-// The common end of a change that removes or moves one record.
-bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outcome) {
-    if (!outcome.written || outcome.damaged) {
-        ShowFileError(owner);
-    }
-    if (outcome.changed && store.EditingAlarm) {
-        SetCurrentAlarm(store, *outcome.changed);
-    }
+// Makes NumAlarms the file's count and removes an emptied file; true while records remain.
+bool SettleCount(AlarmStore& store, const RewriteOutcome& outcome) {
     bool countStored = true;
     if (outcome.count != store.NumAlarms) {
         countStored = StoreCount(store, outcome.count);
@@ -66,6 +60,31 @@ bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outco
         return false;
     }
     return outcome.count > 0;
+}
+
+// The common end of a change that removes or moves one record.
+bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outcome) {
+    if (!outcome.written || outcome.damaged) {
+        ShowFileError(owner);
+    }
+    if (outcome.changed && store.EditingAlarm) {
+        SetCurrentAlarm(store, *outcome.changed);
+    }
+    return SettleCount(store, outcome);
+}
+
+// The change that firing makes: the first record whose whole content is the fired alarm's is
+// removed (Once) or moved on by the fired alarm's rule.
+RewritePlan FiredPlan(const AlarmRecord& fired) {
+    RewritePlan plan;
+    plan.matches = [&fired, firedFixed = EncodeFixedPart(fired)](const AlarmFileReader& reader) {
+        return EncodeFixedPart(reader.Fixed()) == firedFixed &&
+               reader.Message() == MessageBytes(fired);
+    };
+    // A rule of 0 days cannot repeat; such a record goes as a one-time alarm does.
+    plan.removeMatch = fired.frequency == Once || fired.frequency == 0;
+    plan.advanceRule = fired.frequency;
+    return plan;
 }
 
 // Cuts a damaged alarm file back to its whole records, keeping a copy of it first.
@@ -79,6 +98,10 @@ void RepairDamagedFile(AlarmStore& store) {
 }
 
 }  // namespace
+
+AlarmTime TimeOf(const AlarmRecord& record) {
+    return {record.year, record.dayOfYear, record.hour, record.minute};
+}
 
 AlarmStorePaths CurrentStorePaths() {
     return {platform::SiblingFileName("DAT"), platform::SiblingFileName("OLD"),
@@ -162,17 +185,21 @@ bool SelectNextAlarm(AlarmStore& store) {
 bool UpdateAlarmFile(AlarmStore& store, QWidget* owner) {
     platform::WaitCursor wait;
     const AlarmRecord fired = store.CurrentAlarm;
-    RewritePlan plan;
-    const FixedPartBytes firedFixed = EncodeFixedPart(fired);
-    plan.matches = [&fired, &firedFixed](const AlarmFileReader& reader) {
-        return EncodeFixedPart(reader.Fixed()) == firedFixed &&
-               reader.Message() == MessageBytes(fired);
-    };
-    // A rule of 0 days cannot repeat; such a record goes as a one-time alarm does.
-    plan.removeMatch = fired.frequency == Once || fired.frequency == 0;
-    plan.advanceRule = fired.frequency;
     return FinishChange(store, owner,
-                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, FiredPlan(fired)));
+}
+
+FiredAlarmUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+                                 const AlarmTime& firedAt) {
+    platform::WaitCursor wait;
+    RewritePlan plan = FiredPlan(fired);
+    plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
+    const RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
+    FiredAlarmUpdate update;
+    update.written = outcome.written;
+    update.damaged = outcome.damaged;
+    update.remaining = SettleCount(store, outcome);
+    return update;
 }
 
 bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +18,18 @@ struct AlarmStorePaths {
     std::filesystem::path backup;  // the alarm file as it was before the last change
     std::filesystem::path ini;     // the settings file that mirrors the count
 };
+
+// A moment to the minute, as alarms are dated. Earlier is earlier by year, day of the year, hour
+// and minute, in that order.
+struct AlarmTime {
+    std::uint16_t year = 0;
+    std::uint16_t dayOfYear = 0;  // 0 = 1 January
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    auto operator<=>(const AlarmTime&) const = default;
+};
+
+AlarmTime TimeOf(const AlarmRecord& record);
 
 // The paths of the running program (its sibling files "DAT", "OLD" and "INI").
 AlarmStorePaths CurrentStorePaths();
@@ -53,6 +66,18 @@ bool SelectNextAlarm(AlarmStore& store);
 // with none left the alarm file is deleted. Failures show the file error owned by owner; the
 // file then stays as it was and NumAlarms is its true count.
 bool UpdateAlarmFile(AlarmStore& store, QWidget* owner);
+
+struct FiredAlarmUpdate {
+    bool written = false;    // the alarm file holds the change
+    bool damaged = false;    // a damaged tail was cut off; a copy of the file lies beside it
+    bool remaining = false;  // records are left, so the next one is to be selected
+};
+
+// UpdateAlarmFile for the alarm fired at the moment firedAt: a repeating alarm moves on to its
+// first occurrence after firedAt, however many it missed while the clock was not running.
+// CurrentAlarm is left alone and nothing is shown: the caller reports a failure.
+FiredAlarmUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+                                 const AlarmTime& firedAt);
 
 // Removes the record shown by a line of the alarm list: the first record whose own line is that
 // line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is
