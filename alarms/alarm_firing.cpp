@@ -1,0 +1,215 @@
+#include "alarms/alarm_firing.h"
+
+#include <cassert>
+
+#include "alarms/calendar.h"
+#include "alarms/message_text.h"
+#include "platform/sound.h"
+#include "resources/clock_strings.h"
+
+namespace alarms {
+
+namespace {
+
+constexpr unsigned kAlarmSoundFlags = platform::kSndAsync | platform::kSndNoStop;
+constexpr std::uint16_t kMonthsInYear = 12;
+constexpr std::uint16_t kNoon = 12;
+constexpr char kNoMessageText[] = "No Message Recorded.";
+
+// Frees the offered block, if one was made, and lets the due test run again.
+void ReleaseBlock(HandOff& handOff, FiringPlatform& platform) {
+    if (handOff.AlarmBlockHandle != 0) {
+        platform.FreeAlarmBlock();
+        handOff.AlarmBlockHandle = 0;
+    }
+    handOff.HandOffBusy = false;
+}
+
+// No dispatcher will show the alarm: the clock takes back what it set up for one, and shows the
+// alarm itself so that it is not lost. A dispatcher that was offered the block and did not take
+// it is ended, so that it neither shows a second copy later nor reports a count the clock has
+// already taken back.
+void GiveUp(HandOff& handOff, FiringPlatform& platform) {
+    if (handOff.stage == HandOffStage::Offered) {
+        platform.EndDispatcher(handOff.process);
+    }
+    ReleaseBlock(handOff, platform);
+    if (handOff.DispatcherCount > 0) {
+        --handOff.DispatcherCount;
+    }
+    handOff.stage = HandOffStage::Idle;
+    platform.ShowAlarmItself(handOff.alarm);
+}
+
+void CreateAlarmBlock(HandOff& handOff, FiringPlatform& platform, const AlarmRecord& alarm) {
+    handOff.AlarmBlockHandle = platform.ShareAlarmBlock(FillAlarmBlock(alarm));
+}
+
+// Starts the dispatcher and makes the block it is offered once it is ready.
+void BeginHandOff(HandOff& handOff, FiringPlatform& platform, const AlarmRecord& alarm) {
+    handOff.alarm = alarm;
+    const std::uint32_t start = platform.StartDispatcher();
+    if (start == 0) {
+        platform.ShowAlarmItself(alarm);
+        return;
+    }
+    ++handOff.DispatcherCount;
+    handOff.start = start;
+    handOff.process = 0;
+    handOff.ticksWaited = 0;
+    handOff.stage = HandOffStage::Starting;
+    CreateAlarmBlock(handOff, platform, alarm);
+    handOff.HandOffBusy = true;
+    if (handOff.AlarmBlockHandle == 0) {
+        GiveUp(handOff, platform);
+    }
+}
+
+// Removes or moves on the fired alarm in the file and selects the next alarm. While the file
+// cannot be written the fired alarm is held back from firing again, and no alarm is pending.
+FiredAlarmUpdate MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
+                                  const AlarmTime& firedAt) {
+    const FiredAlarmUpdate update = UpdateAlarmFile(store, fired, firedAt);
+    if (!update.written) {
+        handOff.unwritten = fired;
+        handOff.firedAt = firedAt;
+        handOff.ticksSinceRewrite = 0;
+        return update;
+    }
+    handOff.unwritten.reset();
+    if (update.remaining) {
+        store.AlarmPending = SelectNextAlarm(store);
+    }
+    return update;
+}
+
+void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
+    if (handOff.stage == HandOffStage::Idle) {
+        return;
+    }
+    ++handOff.ticksWaited;
+    const int limit = handOff.stage == HandOffStage::Starting ? kReadyTicks : kTakeTicks;
+    if (handOff.ticksWaited >= limit) {
+        GiveUp(handOff, platform);
+    }
+}
+
+// An edit has its record out of the file and in CurrentAlarm, which a selection would overwrite,
+// so the retry waits until no edit is under way.
+void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform) {
+    if (!handOff.unwritten || store.EditingAlarm) {
+        return;
+    }
+    if (++handOff.ticksSinceRewrite < kRewriteRetryTicks) {
+        return;
+    }
+    handOff.ticksSinceRewrite = 0;
+    const AlarmRecord fired = *handOff.unwritten;
+    if (MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt).damaged) {
+        platform.ShowFileError();
+    }
+}
+
+std::string DateText(const AlarmRecord& alarm) {
+    const MonthDay date = DayToMonthDay(alarm.dayOfYear, alarm.year);
+    if (date.month >= kMonthsInYear) {
+        return "day " + std::to_string(alarm.dayOfYear + 1) + " of " + std::to_string(alarm.year);
+    }
+    return std::string(resources::ClockString(resources::kFirstMonthString + date.month)) + " " +
+           std::to_string(date.day + 1) + ", " + std::to_string(alarm.year);
+}
+
+std::string TimeText(const AlarmRecord& alarm) {
+    unsigned hour = alarm.hour;
+    const char* suffix = hour >= kNoon ? " pm" : " am";
+    if (hour > kNoon) {
+        hour -= kNoon;
+    } else if (hour == 0) {
+        hour = kNoon;
+    }
+    return TwoDigitText(static_cast<int>(hour)) + ":" + TwoDigitText(alarm.minute) + suffix;
+}
+
+}  // namespace
+
+bool IsAlarmDue(const AlarmStore& store, const HandOff& handOff, const AlarmTime& now) {
+    if (!store.AlarmPending || handOff.HandOffBusy) {
+        return false;
+    }
+    if (handOff.unwritten && SameContent(store.CurrentAlarm, *handOff.unwritten)) {
+        return false;
+    }
+    return TimeOf(store.CurrentAlarm) <= now;
+}
+
+void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
+               std::optional<std::string_view> alarmSound, const AlarmTime& now) {
+    assert(!handOff.HandOffBusy);
+    if (alarmSound) {
+        platform.PlaySound(*alarmSound, kAlarmSoundFlags);
+    }
+    store.AlarmPending = false;
+    const AlarmRecord fired = store.CurrentAlarm;
+    BeginHandOff(handOff, platform, fired);
+    const FiredAlarmUpdate update = MoveFiredAlarmOn(store, handOff, fired, now);
+    // The box runs its own event loop, in which ticks and messages go on; so it comes last,
+    // once the clock's state is whole.
+    if (!update.written || update.damaged) {
+        platform.ShowFileError();
+    }
+}
+
+void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t code,
+                    std::uint32_t /*lParam*/) {
+    switch (code) {
+        case AM_DISPATCHER_DONE:
+            // Any dispatcher reports, also one this clock did not start (from an earlier run, or
+            // started by hand). Below zero the count would never again be 0, and the minute
+            // ticks would never stop.
+            if (handOff.DispatcherCount > 0) {
+                --handOff.DispatcherCount;
+            }
+            return;
+        case AM_BLOCK_TAKEN:
+            if (handOff.stage == HandOffStage::Offered) {
+                ReleaseBlock(handOff, platform);
+                handOff.stage = HandOffStage::Idle;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void DispatcherReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
+                     std::int64_t process) {
+    if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
+        handOff.process = process;
+        handOff.stage = HandOffStage::Offered;
+        handOff.ticksWaited = 0;
+        platform.PostAlarmMsg(AM_NEW_ALARM, handOff.AlarmBlockHandle);
+        return;
+    }
+    // The clock gave up on this start and showed its alarm itself; the late dispatcher would
+    // hold no alarm and take the next one offered to another.
+    platform.EndDispatcher(process);
+}
+
+void DispatcherFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start) {
+    if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
+        GiveUp(handOff, platform);
+    }
+}
+
+void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform) {
+    WatchOffer(handOff, platform);
+    RetryRewrite(store, handOff, platform);
+}
+
+std::string AlarmItselfText(const AlarmRecord& alarm) {
+    const std::string_view message = MessageBytes(alarm);
+    return "Date: " + DateText(alarm) + "\nTime: " + TimeText(alarm) + "\n\n" +
+           (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
+}
+
+}  // namespace alarms
