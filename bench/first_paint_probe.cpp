@@ -1,0 +1,231 @@
+// Watches the X server for the first painted window of one process, for the idle benchmark's
+// start-up figure. It connects before the program starts, reads the program's process id from
+// standard input, then looks every two milliseconds for a viewable window carrying that
+// _NET_WM_PID (or, when given, that WM_CLASS) whose pixels on the screen are no longer one plain
+// colour. It prints the CLOCK_MONOTONIC time of that moment in nanoseconds and the window id, and
+// can keep the pixels it judged by as a PPM picture, to check what it saw.
+// Usage: first_paint_probe [--class NAME] [--timeout-ms N] [--dump FILE.ppm]
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr long kPollNs = 2'000'000;
+constexpr int kDefaultTimeoutMs = 20'000;
+constexpr int kSearchDepth = 4;
+constexpr std::uint32_t kRgbMask = 0x00ffffff;
+// A face has hands and marks; a window not yet painted shows one colour, or a few stray pixels.
+constexpr double kPaintedShare = 0.01;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> Own(T* reply) {
+    return Reply<T>(reply, &std::free);
+}
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+xcb_atom_t Intern(xcb_connection_t* connection, const char* name) {
+    auto reply = Own(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+struct Target {
+    std::uint32_t pid = 0;
+    std::string windowClass;
+};
+
+void WritePpm(const std::string& path, int width, int height, const std::uint8_t* pixels) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int i = 0; i < width * height; ++i) {
+        const std::uint8_t rgb[] = {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]};
+        std::fwrite(rgb, 1, sizeof rgb, file);
+    }
+    std::fclose(file);
+}
+
+class Probe {
+public:
+    Probe(xcb_connection_t* connection, xcb_screen_t* screen)
+        : connection_(connection), screen_(screen), pidAtom_(Intern(connection, "_NET_WM_PID")) {}
+
+    // The viewable windows of the target, searched a few levels below the root because the
+    // window manager reparents each client into its frame.
+    std::vector<xcb_window_t> FindWindows(const Target& target) {
+        std::vector<xcb_window_t> found;
+        std::vector<xcb_window_t> level{screen_->root};
+        for (int depth = 0; depth < kSearchDepth && !level.empty(); ++depth) {
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (xcb_window_t window : level) {
+                trees.push_back(xcb_query_tree(connection_, window));
+            }
+            std::vector<xcb_window_t> next;
+            for (xcb_query_tree_cookie_t cookie : trees) {
+                auto tree = Own(xcb_query_tree_reply(connection_, cookie, nullptr));
+                if (!tree) {
+                    continue;
+                }
+                xcb_window_t* children = xcb_query_tree_children(tree.get());
+                next.insert(next.end(), children,
+                            children + xcb_query_tree_children_length(tree.get()));
+            }
+            for (xcb_window_t window : next) {
+                if (Belongs(window, target) && Viewable(window)) {
+                    found.push_back(window);
+                }
+            }
+            level = std::move(next);
+        }
+        return found;
+    }
+
+    // Whether the window's pixels on the screen show more than one plain colour.
+    bool Painted(xcb_window_t window, const std::string& dumpPath) {
+        auto geometry = Own(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        auto origin = Own(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0),
+            nullptr));
+        if (!geometry || !origin) {
+            return false;
+        }
+        int left = std::max<int>(0, origin->dst_x);
+        int top = std::max<int>(0, origin->dst_y);
+        int right = std::min<int>(screen_->width_in_pixels, origin->dst_x + geometry->width);
+        int bottom = std::min<int>(screen_->height_in_pixels, origin->dst_y + geometry->height);
+        if (right <= left || bottom <= top) {
+            return false;
+        }
+        auto image = Own(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root,
+                                              left, top, right - left, bottom - top, ~0u),
+                                nullptr));
+        if (!image || image->depth < 24) {
+            return false;
+        }
+        int length = xcb_get_image_data_length(image.get());
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        std::unordered_map<std::uint32_t, int> counts;
+        int pixels = length / 4;
+        int most = 0;
+        for (int i = 0; i < pixels; ++i) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, data + 4 * i, sizeof pixel);
+            most = std::max(most, ++counts[pixel & kRgbMask]);
+        }
+        bool painted = pixels > 0 && pixels - most >= kPaintedShare * pixels;
+        if (painted && !dumpPath.empty()) {
+            WritePpm(dumpPath, right - left, bottom - top, data);
+        }
+        return painted;
+    }
+
+private:
+    bool Belongs(xcb_window_t window, const Target& target) {
+        if (!target.windowClass.empty()) {
+            auto reply = Own(
+                xcb_get_property_reply(connection_,
+                                       xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS,
+                                                        XCB_ATOM_STRING, 0, 256),
+                                       nullptr));
+            if (!reply) {
+                return false;
+            }
+            auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+            std::string classes(text, xcb_get_property_value_length(reply.get()));
+            return classes.find(target.windowClass) != std::string::npos;
+        }
+        auto reply = Own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4) {
+            return false;
+        }
+        std::uint32_t pid;
+        std::memcpy(&pid, xcb_get_property_value(reply.get()), sizeof pid);
+        return pid == target.pid;
+    }
+
+    bool Viewable(xcb_window_t window) {
+        auto attributes = Own(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
+    xcb_atom_t pidAtom_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Target target;
+    std::string dumpPath;
+    int timeoutMs = kDefaultTimeoutMs;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--class") {
+            target.windowClass = argv[i + 1];
+        } else if (option == "--timeout-ms") {
+            timeoutMs = std::atoi(argv[i + 1]);
+        } else if (option == "--dump") {
+            dumpPath = argv[i + 1];
+        }
+    }
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "first_paint_probe: cannot open the display\n");
+        return 2;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber; ++i) {
+        xcb_screen_next(&screens);
+    }
+    Probe probe(connection, screens.data);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (!(std::cin >> target.pid)) {
+        return 2;
+    }
+
+    const std::int64_t deadline = MonotonicNs() + std::int64_t{timeoutMs} * 1'000'000;
+    while (MonotonicNs() < deadline) {
+        for (xcb_window_t window : probe.FindWindows(target)) {
+            if (probe.Painted(window, dumpPath)) {
+                std::printf("%lld 0x%x\n", static_cast<long long>(MonotonicNs()), window);
+                xcb_disconnect(connection);
+                return 0;
+            }
+        }
+        timespec pause{0, kPollNs};
+        ::nanosleep(&pause, nullptr);
+    }
+    std::fprintf(stderr, "first_paint_probe: no painted window within %d ms\n", timeoutMs);
+    xcb_disconnect(connection);
+    return 1;
+}
