@@ -2,10 +2,11 @@
 
 #include <string_view>
 
+#include "alarms/alarm_firing.h"
 #include "platform/sound.h"
 
-// What the clock's window procedure asks of the desktop. The program implements it with its icon
-// window, sound and help; tests record the calls.
+// What the clock's window procedure asks of the desktop, firing alarms included. The program
+// implements it with its icon window, sound, help, bus and program start; tests record the calls.
 namespace shell {
 
 // The states of the system menu's items as the menu opens.
@@ -15,15 +16,11 @@ struct MenuStates {
     bool operator==(const MenuStates&) const = default;
 };
 
-class ClockPlatform {
+class ClockPlatform : public alarms::FiringPlatform {
 public:
-    virtual ~ClockPlatform() = default;
-
     // The icon title, which is also the window's title.
     virtual void SetTitle(std::string_view title) = 0;
     virtual void SetTopMost(bool topMost) = 0;
-    // flags: platform::SoundFlags.
-    virtual void PlaySound(std::string_view path, unsigned flags) = 0;
     // Runs the dialog of system command 1, 2, 4 or 5 modally; returns when it is closed.
     virtual void RunDialog(int command) = 0;
     virtual void SetMenuStates(const MenuStates& states) = 0;

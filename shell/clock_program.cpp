@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_store.h"
 #include "platform/message_box.h"
+#include "platform/program_start.h"
 #include "platform/qt_feedback.h"
 #include "platform/single_instance.h"
 #include "shell/clock_window.h"
@@ -37,6 +38,8 @@ int RunClockProgram(QApplication& app) {
             break;
     }
 
+    // Dispatchers outlive the clock and are never waited for.
+    platform::ReapChildrenAutomatically();
     ClockState state;
     state.store.paths = alarms::CurrentStorePaths();
     SystemClockSource clock;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "alarms/alarm_firing.h"
 #include "alarms/alarm_store.h"
 #include "shell/time_sample.h"
 
@@ -51,9 +52,7 @@ struct ClockState {
     TimeSample sample;
     std::string title{kCreationTitle};
 
-    bool HandOffBusy = false;
-    std::int16_t DispatcherCount = 0;
-
+    alarms::HandOff handOff;
     alarms::AlarmStore store;
 };
 

@@ -1,13 +1,20 @@
 #include "shell/clock_window.h"
 
+#include <signal.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/file_locations.h"
+#include "platform/message_box.h"
+#include "platform/program_start.h"
 #include "resources/clock_strings.h"
 #include "resources/icons.h"
 #include "shell/clock_face.h"
@@ -21,10 +28,19 @@ namespace {
 constexpr int kCommandCount = 5;
 constexpr const char* kMoveText = "&Move";
 constexpr const char* kCloseText = "&Close\tAlt+F4";
+constexpr const char* kDispatcherProgram = "tw_alarm";
+constexpr const char* kAlarmItselfTitle = "Tockwise Alarm";
 
 QString MenuText(int command) {
     return QString::fromUtf8(
         resources::ClockString(resources::kFirstMenuString + command - 1).data());
+}
+
+// The dispatcher lies beside the clock's program file, wherever the settings live.
+std::string DispatcherPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path() / kDispatcherProgram).string();
 }
 
 }  // namespace
@@ -55,11 +71,20 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::Tick); });
     connect(&ticker_, &platform::SecondTicker::TimeChanged, this,
             [this] { Send(ClockMessageKind::TimeChange); });
+    connect(&bus_, &platform::AlarmBus::Received, this, [this](quint16 code, quint32 lParam) {
+        ClockMessage message;
+        message.kind = ClockMessageKind::AlarmMsg;
+        message.code = code;
+        message.lParam = lParam;
+        Send(message);
+    });
 }
 
 ClockWindow::~ClockWindow() = default;
 
 void ClockWindow::Start() {
+    // Subscribed before the first tick, which may fire an alarm, so no answer is missed.
+    bus_.Subscribe();
     StartClock(state_, *this, clock_);
     PlaceIcon();
     icon_.show();
@@ -70,6 +95,10 @@ void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
     ClockMessage message;
     message.kind = kind;
     message.command = command;
+    Send(message);
+}
+
+void ClockWindow::Send(const ClockMessage& message) {
     WNDPROC(state_, *this, clock_, message);
 }
 
@@ -158,8 +187,9 @@ void ClockWindow::RepaintFace() {
     icon_.SetPicture(face_);
 }
 
-// Dispatchers and their minute ticks arrive with the alarm hand-off.
-void ClockWindow::PostMinuteTick() {}
+void ClockWindow::PostMinuteTick() {
+    bus_.Post(alarms::AM_MINUTE_TICK, 0);
+}
 
 void ClockWindow::StopTicks() {
     ticker_.Stop();
@@ -171,6 +201,73 @@ void ClockWindow::CloseHelp() {
 
 void ClockWindow::Quit(int status) {
     QCoreApplication::exit(status);
+}
+
+// Each start has its own starter, so that a readiness or failure always names the start it
+// belongs to, also when it comes after the clock gave up on it.
+std::uint32_t ClockWindow::StartDispatcher() {
+    if (++lastStart_ == 0) {
+        ++lastStart_;
+    }
+    const std::uint32_t start = lastStart_;
+    auto* starter = new platform::ProgramStarter(this);
+    connect(starter, &platform::ProgramStarter::Ready, this, [this, starter, start](qint64 pid) {
+        starter->deleteLater();
+        ClockMessage message;
+        message.kind = ClockMessageKind::DispatcherReady;
+        message.start = start;
+        message.process = pid;
+        Send(message);
+    });
+    connect(starter, &platform::ProgramStarter::Failed, this, [this, starter, start](qint64) {
+        starter->deleteLater();
+        ClockMessage message;
+        message.kind = ClockMessageKind::DispatcherFailed;
+        message.start = start;
+        Send(message);
+    });
+    if (!starter->Start(DispatcherPath())) {
+        delete starter;
+        return 0;
+    }
+    return start;
+}
+
+// A dispatcher ended on a signal it cannot catch reports nothing more, where one that closes
+// its window would still report AM_DISPATCHER_DONE.
+void ClockWindow::EndDispatcher(std::int64_t process) {
+    if (process > 0) {
+        ::kill(static_cast<pid_t>(process), SIGKILL);
+    }
+}
+
+std::uint16_t ClockWindow::ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) {
+    return block_.Create(bytes.data(), bytes.size()) ? block_.Handle() : 0;
+}
+
+void ClockWindow::FreeAlarmBlock() {
+    block_.Free();
+}
+
+void ClockWindow::PostAlarmMsg(std::uint16_t code, std::uint32_t lParam) {
+    bus_.Post(code, lParam);
+}
+
+// A box of its own, not modal, so that the clock ticks on and further alarms still fire while it
+// is open.
+void ClockWindow::ShowAlarmItself(const alarms::AlarmRecord& alarm) {
+    auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(kAlarmItselfTitle),
+                                QString::fromStdString(alarms::AlarmItselfText(alarm)),
+                                QMessageBox::Ok, &icon_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QApplication::beep();
+    box->show();
+}
+
+void ClockWindow::ShowFileError() {
+    platform::ShowMessageBox(&icon_, platform::kMsgFileError, platform::kMbIconHand);
 }
 
 }  // namespace shell

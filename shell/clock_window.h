@@ -4,9 +4,11 @@
 #include <QObject>
 #include <memory>
 
+#include "platform/alarm_bus.h"
 #include "platform/help_window.h"
 #include "platform/icon_window.h"
 #include "platform/second_ticker.h"
+#include "platform/shared_block.h"
 #include "platform/sound.h"
 #include "shell/clock_platform.h"
 #include "shell/clock_source.h"
@@ -27,7 +29,7 @@ public:
     ClockWindow(ClockState& state, const ClockSource& clock);
     ~ClockWindow() override;
 
-    // Start-up: settings, samples, pending alarm, face; then the icon appears and ticks.
+    // Start-up: the bus, settings, samples, pending alarm, face; then the icon appears and ticks.
     void Start();
 
     platform::IconWindow& Icon() { return icon_; }
@@ -44,8 +46,17 @@ public:
     void CloseHelp() override;
     void Quit(int status) override;
 
+    std::uint32_t StartDispatcher() override;
+    void EndDispatcher(std::int64_t process) override;
+    std::uint16_t ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) override;
+    void FreeAlarmBlock() override;
+    void PostAlarmMsg(std::uint16_t code, std::uint32_t lParam) override;
+    void ShowAlarmItself(const alarms::AlarmRecord& alarm) override;
+    void ShowFileError() override;
+
 private:
     void Send(ClockMessageKind kind, std::uint16_t command = 0);
+    void Send(const ClockMessage& message);
     void BuildMenu();
     void BuildShortcuts();
     void ShowMenu(QPoint at);
@@ -57,6 +68,9 @@ private:
     platform::SecondTicker ticker_;
     platform::SoundPlayer sound_;
     platform::HelpWindow help_;
+    platform::AlarmBus bus_;
+    platform::SharedBlock block_;
+    std::uint32_t lastStart_ = 0;
     std::unique_ptr<QMenu> menu_;
     QAction* alwaysOnTop_ = nullptr;
     QAction* modifyAlarms_ = nullptr;

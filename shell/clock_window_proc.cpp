@@ -23,6 +23,31 @@ void Tick(ClockState& state, ClockPlatform& platform, const ClockSource& clock) 
     if (WholeHour(state.sample.prevHours) != WholeHour(state.sample.hours) && chime.enabled) {
         platform.PlaySound(chime.fullPath, platform::kSndAsync);
     }
+
+    const alarms::AlarmTime now = SampleMoment(state.sample);
+    if (alarms::IsAlarmDue(state.store, state.handOff, now)) {
+        const SoundSlot& alarm = state.soundSlots[kAlarmSlot];
+        alarms::FireAlarm(
+            state.store, state.handOff, platform,
+            alarm.enabled ? std::optional<std::string_view>(alarm.fullPath) : std::nullopt, now);
+    }
+}
+
+// What the bus and the dispatchers' starts report about hand-offs.
+void HandOffMessage(ClockState& state, ClockPlatform& platform, const ClockMessage& message) {
+    switch (message.kind) {
+        case ClockMessageKind::AlarmMsg:
+            alarms::HandleAlarmMsg(state.handOff, platform, message.code, message.lParam);
+            return;
+        case ClockMessageKind::DispatcherReady:
+            alarms::DispatcherReady(state.handOff, platform, message.start, message.process);
+            return;
+        case ClockMessageKind::DispatcherFailed:
+            alarms::DispatcherFailed(state.handOff, platform, message.start);
+            return;
+        default:
+            return;
+    }
 }
 
 void SwitchTitle(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
@@ -83,10 +108,24 @@ void TakeTimeSample(ClockState& state, ClockPlatform& platform, const ClockSourc
     }
 }
 
+alarms::AlarmTime SampleMoment(const TimeSample& sample) {
+    return {sample.year, sample.dayOfYear, static_cast<std::uint16_t>(WholeHour(sample.hours)),
+            static_cast<std::uint16_t>(sample.minute)};
+}
+
 ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
                    const ClockMessage& message) {
     switch (message.kind) {
+        case ClockMessageKind::AlarmMsg:
+        case ClockMessageKind::DispatcherReady:
+        case ClockMessageKind::DispatcherFailed:
+            HandOffMessage(state, platform, message);
+            return {};
         case ClockMessageKind::Tick:
+            // Only the one-second timer counts the seconds a hand-off may take.
+            alarms::WatchHandOff(state.store, state.handOff, platform);
+            Tick(state, platform, clock);
+            return {};
         case ClockMessageKind::TimeChange:
             Tick(state, platform, clock);
             return {};

@@ -12,6 +12,9 @@
 namespace shell {
 
 enum class ClockMessageKind {
+    AlarmMsg,          // a broadcast on the AlarmMsg bus; code and lParam say what
+    DispatcherReady,   // a started dispatcher can receive messages; start and process say which
+    DispatcherFailed,  // a started dispatcher ended before it was ready; start says which
     Tick,              // the one-second timer
     TimeChange,        // the system clock was set
     RightButton,       // right-button press on the icon
@@ -34,6 +37,10 @@ enum ClockCommand : std::uint16_t {
 struct ClockMessage {
     ClockMessageKind kind = ClockMessageKind::Tick;
     std::uint16_t command = 0;  // for SystemCommand: the menu item, a ClockCommand or another
+    std::uint16_t code = 0;     // for AlarmMsg: the AM_ code
+    std::uint32_t lParam = 0;   // for AlarmMsg
+    std::uint32_t start = 0;    // for DispatcherReady and DispatcherFailed: the start's number
+    std::int64_t process = 0;   // for DispatcherReady
 };
 
 struct ClockReply {
@@ -49,5 +56,8 @@ ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource
 
 // Samples the time and passes on what the sample asks for: a new title, the minute tick.
 void TakeTimeSample(ClockState& state, ClockPlatform& platform, const ClockSource& clock);
+
+// The sample's moment as the due test compares it: year, day of the year, whole hour, minute.
+alarms::AlarmTime SampleMoment(const TimeSample& sample);
 
 }  // namespace shell

@@ -78,7 +78,7 @@ SampleResult SampleTime(ClockState& state, const std::tm& now) {
     }
 
     const bool newMinute = sample.prevMinute != sample.minute;
-    result.minuteTick = newMinute && state.DispatcherCount != 0;
+    result.minuteTick = newMinute && state.handOff.DispatcherCount != 0;
 
     if (state.ShowTimeTitle && (newMinute || state.TitleRefresh)) {
         result.title = TimeTitle(now);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "shell/clock_platform.h"
 #include "shell/clock_source.h"
+#include "tests/alarms/firing_support.h"
 
 namespace testsupport {
 
@@ -36,7 +38,7 @@ public:
 };
 
 // Records every request of the window procedure as one line of text, in order.
-class RecordingClockPlatform : public shell::ClockPlatform {
+class RecordingClockPlatform : public RecordingFiring<shell::ClockPlatform> {
 public:
     void SetTitle(std::string_view title) override {
         calls.push_back("SetTitle(" + std::string(title) + ")");
@@ -44,9 +46,6 @@ public:
     }
     void SetTopMost(bool topMost) override {
         calls.push_back(std::string("SetTopMost(") + (topMost ? "on" : "off") + ")");
-    }
-    void PlaySound(std::string_view path, unsigned flags) override {
-        calls.push_back("PlaySound(" + std::string(path) + ", " + std::to_string(flags) + ")");
     }
     void RunDialog(int command) override {
         calls.push_back("RunDialog(" + std::to_string(command) + ")");
@@ -62,20 +61,13 @@ public:
     void CloseHelp() override { calls.push_back("CloseHelp"); }
     void Quit(int status) override { calls.push_back("Quit(" + std::to_string(status) + ")"); }
 
-    int Count(std::string_view prefix) const {
-        int count = 0;
-        for (const std::string& call : calls) {
-            count += call.starts_with(prefix) ? 1 : 0;
-        }
-        return count;
-    }
     void Clear() {
         calls.clear();
         titles.clear();
         menus.clear();
+        blocks.clear();
     }
 
-    std::vector<std::string> calls;
     std::vector<std::string> titles;
     std::vector<shell::MenuStates> menus;
 };

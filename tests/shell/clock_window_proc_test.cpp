@@ -9,6 +9,7 @@
 #include "shell/clock_window_proc.h"
 #include "shell/settings.h"
 #include "tests/shell/clock_fakes.h"
+#include "tests/shell/clock_test_fixture.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,51 +17,12 @@ namespace {
 
 using namespace shell;
 using testsupport::At;
+using testsupport::ClockTest;
 using Calls = std::vector<std::string>;
 
 constexpr std::time_t kMinute = 60;
 constexpr std::time_t kHour = 60 * kMinute;
 constexpr std::time_t kDay = 24 * kHour;
-
-// A clock started in a temporary folder, driven by messages at moments the test chooses.
-class ClockTest : public ::testing::Test {
-protected:
-    ClockTest() { ResetState(); }
-
-    // A clock state as a new run has it, on the test's files.
-    void ResetState() {
-        state = ClockState{};
-        state.store.paths = {folder / "tockwise.dat", folder / "tockwise.old",
-                             folder / "tockwise.ini"};
-    }
-
-    void Start(std::time_t at) {
-        clock.now = at;
-        StartClock(state, platform, clock);
-    }
-    // Starts the clock and forgets what start-up asked for.
-    void StartQuietly(std::time_t at) {
-        Start(at);
-        platform.Clear();
-    }
-    ClockReply Send(ClockMessageKind kind, std::uint16_t command = 0) {
-        return WNDPROC(state, platform, clock, {kind, command});
-    }
-    ClockReply TickAt(std::time_t at, ClockMessageKind kind = ClockMessageKind::Tick) {
-        clock.now = at;
-        return Send(kind);
-    }
-    void WriteIni(std::string_view text) {
-        testsupport::WriteFileBytes(state.store.paths.ini, text);
-    }
-
-    testsupport::TempFolder folder;
-    testsupport::WaitCursorRecorder waitCursor;
-    testsupport::MessageBoxRecorder messageBoxes;
-    testsupport::SteppableClock clock;
-    testsupport::RecordingClockPlatform platform;
-    ClockState state;
-};
 
 // Start-up
 
@@ -324,7 +286,7 @@ TEST_F(ClockTest, MinuteTickOnlyWhileDispatchersRunAndOncePerNewMinute) {
         SCOPED_TRACE(c.dispatchers);
         ResetState();
         StartQuietly(start);
-        state.DispatcherCount = c.dispatchers;
+        state.handOff.DispatcherCount = c.dispatchers;
 
         for (std::time_t at = start + 15; at <= start + 5 * kMinute; at += 15) {
             const int before = platform.Count("PostMinuteTick");
@@ -338,7 +300,7 @@ TEST_F(ClockTest, MinuteTickOnlyWhileDispatchersRunAndOncePerNewMinute) {
 
 TEST_F(ClockTest, MinuteTickWhenTheClockIsSetBackAcrossAMinute) {
     StartQuietly(At(2026, 3, 7, 9, 30, 10));
-    state.DispatcherCount = 1;
+    state.handOff.DispatcherCount = 1;
     TickAt(At(2026, 3, 7, 9, 29, 50), ClockMessageKind::TimeChange);
     EXPECT_EQ(platform.Count("PostMinuteTick"), 1);
     TickAt(At(2026, 3, 7, 9, 29, 51));
@@ -347,7 +309,7 @@ TEST_F(ClockTest, MinuteTickWhenTheClockIsSetBackAcrossAMinute) {
 
 TEST_F(ClockTest, ForcedTickInTheSameSecondKeepsPreviousAndCurrentEqual) {
     StartQuietly(At(2026, 3, 7, 9, 12, 34));
-    state.DispatcherCount = 1;
+    state.handOff.DispatcherCount = 1;
     Send(ClockMessageKind::RightButton);
     Send(ClockMessageKind::RightButton);
     EXPECT_EQ(state.sample.prevSecond, state.sample.second);
