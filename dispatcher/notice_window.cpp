@@ -1,0 +1,222 @@
+#include "dispatcher/notice_window.h"
+
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+
+#include "alarms/alarm_protocol.h"
+#include "dispatcher/bus_round_trip.h"
+#include "dispatcher/notice_picture.h"
+#include "platform/shared_block.h"
+#include "resources/icons.h"
+
+namespace dispatcher {
+
+namespace {
+
+constexpr const char* kOpenText = "&Open";
+constexpr const char* kMoveText = "&Move";
+constexpr const char* kCloseText = "&Close\tAlt+F4";
+constexpr int kIconMargin = 8;
+// The clock's icon takes the first place of the bottom row; the notices share the next ones.
+constexpr int kNoticePlaces = 6;
+constexpr int kScreenFraction = 3;
+
+}  // namespace
+
+NoticeWindow::NoticeWindow(NoticeState& state, platform::AlarmBus& bus)
+    : state_(state),
+      bus_(bus),
+      view_(state, [this](const NoticeMessage& message) { Send(message); }) {
+    icon_.setWindowTitle(QString::fromLatin1("tw_Alarm"));
+    icon_.setWindowIcon(resources::NoticeIcon(resources::NoticeIconKind::Alarm));
+    icon_.SetClickWaitsForDoubleClick(true);
+    icon_.installEventFilter(this);
+    view_.setWindowIcon(resources::NoticeIcon(resources::NoticeIconKind::Viewed));
+    BuildMenu();
+
+    connect(&bus_, &platform::AlarmBus::Received, this, [this](quint16 code, quint32 lParam) {
+        NoticeMessage message;
+        message.kind = NoticeMessageKind::AlarmMsg;
+        message.code = code;
+        message.lParam = lParam;
+        Send(message);
+    });
+    connect(&icon_, &platform::IconWindow::Clicked, this, &NoticeWindow::ShowMenu);
+    connect(&icon_, &platform::IconWindow::RightPressed, this,
+            [this] { Send(NoticeMessageKind::RightButton); });
+    connect(&icon_, &platform::IconWindow::RightDoubleClicked, this,
+            [this] { Send(NoticeMessageKind::RightButton); });
+    connect(&icon_, &platform::IconWindow::DoubleClicked, this, &NoticeWindow::Open);
+    connect(&view_, &NoticeTextView::MinimizeRequested, this, &NoticeWindow::Minimize,
+            Qt::QueuedConnection);
+    connect(&view_, &NoticeTextView::CloseRequested, this,
+            [this] { Send(NoticeMessageKind::Destroy); });
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
+    connect(close, &QShortcut::activated, this, [this] { Send(NoticeMessageKind::Destroy); });
+}
+
+NoticeWindow::~NoticeWindow() {
+    icon_.removeEventFilter(this);
+}
+
+void NoticeWindow::Start() {
+    Send(NoticeMessageKind::Minimized);
+    PlaceIcon();
+    SetTopMost(true);
+    icon_.show();
+}
+
+NoticeReply NoticeWindow::Send(const NoticeMessage& message) {
+    return WNDPROC(state_, *this, message);
+}
+
+NoticeReply NoticeWindow::Send(NoticeMessageKind kind) {
+    NoticeMessage message;
+    message.kind = kind;
+    return Send(message);
+}
+
+void NoticeWindow::BuildMenu() {
+    menu_ = std::make_unique<QMenu>();
+    menu_->addAction(QString::fromLatin1(kOpenText), this, &NoticeWindow::Open);
+    menu_->addAction(QString::fromLatin1(kMoveText), &icon_, &platform::IconWindow::BeginMove);
+    menu_->addSeparator();
+    menu_->addAction(QString::fromLatin1(kCloseText), this,
+                     [this] { Send(NoticeMessageKind::Destroy); });
+    connect(menu_.get(), &QMenu::aboutToShow, this,
+            [this] { Send(NoticeMessageKind::MenuOpening); });
+}
+
+void NoticeWindow::ShowMenu(QPoint at) {
+    menu_->popup(at);
+}
+
+void NoticeWindow::Open() {
+    if (state_.Opened || Send(NoticeMessageKind::QueryOpen).result == 0) {
+        return;
+    }
+    icon_.hide();
+    if (!sized_) {
+        sized_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QSize size = screen->geometry().size();
+            view_.resize(size.width() / kScreenFraction, size.height() / kScreenFraction);
+        }
+    }
+    view_.setWindowState(Qt::WindowNoState);
+    view_.show();
+    view_.raise();
+    view_.activateWindow();
+    // A window opened again at its old size gets no size change of its own.
+    view_.SendSize();
+}
+
+void NoticeWindow::Minimize() {
+    if (!state_.Opened) {
+        return;
+    }
+    view_.hide();
+    view_.setWindowState(Qt::WindowNoState);
+    Send(NoticeMessageKind::Minimized);
+    icon_.show();
+}
+
+// Several notices may run at once and none knows the others, so each takes a place in the
+// bottom row by its process id; the user can drag it anywhere.
+void NoticeWindow::PlaceIcon() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect area = screen->availableGeometry();
+    int place = 1 + static_cast<int>(::getpid() % kNoticePlaces);
+    int step =
+        std::max(icon_.width(), platform::IconWindow::kPictureUnits * icon_.Scale()) + kIconMargin;
+    icon_.move(area.left() + kIconMargin + place * step,
+               area.bottom() - icon_.height() - kIconMargin);
+}
+
+bool NoticeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &icon_ && event->type() == QEvent::Close) {
+        event->ignore();
+        Send(NoticeMessageKind::Destroy);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::optional<alarms::AlarmRecord> NoticeWindow::CopyBlock(std::uint16_t handle) {
+    std::optional<std::vector<unsigned char>> bytes =
+        platform::CopySharedBlock(handle, alarms::kAlarmBlockSize);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return alarms::ReadAlarmBlock(bytes->data(), bytes->size());
+}
+
+void NoticeWindow::PostAlarmMsg(std::uint16_t code) {
+    bus_.Post(code, 0);
+}
+
+void NoticeWindow::SetTitle(std::string_view title) {
+    QString text = QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
+    icon_.SetTitle(text);
+    view_.setWindowTitle(text);
+}
+
+void NoticeWindow::SetTopMost(bool topMost) {
+    icon_.SetTopMost(topMost);
+}
+
+void NoticeWindow::HideIcon() {
+    icon_.hide();
+}
+
+void NoticeWindow::ShowIcon() {
+    icon_.show();
+}
+
+void NoticeWindow::PlaySound(std::string_view path, unsigned flags) {
+    sound_.Play(std::string(path), flags);
+}
+
+void NoticeWindow::Repaint() {
+    icon_.SetPicture(
+        NoticePicture(state_.CurrentIcon, platform::IconWindow::kPictureUnits * icon_.Scale()));
+    view_.viewport()->update();
+}
+
+TextMetrics NoticeWindow::MeasureFont() {
+    return view_.MeasureFont();
+}
+
+void NoticeWindow::SetScrollRange(ScrollBar bar, int maximum) {
+    view_.SetScrollRange(bar, maximum);
+}
+
+void NoticeWindow::SetScrollPos(ScrollBar bar, int position) {
+    view_.SetScrollPos(bar, position);
+}
+
+void NoticeWindow::ScrollContent(int dx, int dy) {
+    view_.ScrollContent(dx, dy);
+}
+
+void NoticeWindow::UpdateNow() {
+    view_.UpdateNow();
+}
+
+// The last broadcast must reach the bus before the program ends.
+void NoticeWindow::Quit(int status) {
+    RoundTripSessionBus();
+    QCoreApplication::exit(status);
+}
+
+}  // namespace dispatcher
