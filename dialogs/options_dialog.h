@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+#include <memory>
+
+#include "dialogs/options_logic.h"
+
+namespace platform {
+class HelpWindow;
+class SoundPlayer;
+}  // namespace platform
+
+namespace Ui {
+class OptionsDialog;
+}
+
+namespace dialogs {
+
+// Opens the Options dialog over the clock's settings and returns when it is closed. While it is
+// open the sounds in settings change with every file chosen; OK writes everything to ini and
+// rebuilds the slots, Cancel reads the sounds back from ini. sound plays Test and is stopped by
+// OK and Cancel; help shows the "Options" topic and is closed by OK and Cancel. The list starts
+// in the folder of the shipped sounds when a directory is not set.
+void RunOptionsDialog(QWidget* parent, OptionsSettings& settings, const std::filesystem::path& ini,
+                      platform::SoundPlayer& sound, platform::HelpWindow& help);
+
+class OptionsDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    OptionsDialog(QWidget* parent, OptionsSettings& settings, std::filesystem::path ini,
+                  const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
+                  platform::HelpWindow& help);
+    ~OptionsDialog() override;
+
+    const OptionsState& State() const { return state_; }
+
+    // OK, and Cancel with Esc and the window's Close.
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowList();
+    void ShowPath();
+    void SelectWaveName();
+    void EventSelected(int row);
+    void FileSelected();
+    void FileOpened(int row);
+    void Test();
+
+    std::unique_ptr<Ui::OptionsDialog> ui_;
+    OptionsSettings& settings_;
+    std::filesystem::path ini_;
+    platform::SoundPlayer& sound_;
+    platform::HelpWindow& help_;
+    OptionsState state_;
+};
+
+}  // namespace dialogs
