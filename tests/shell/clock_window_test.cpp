@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "alarms/alarm_firing.h"
+#include "shell/clock_window.h"
+#include "tests/alarms/store_support.h"
+#include "tests/shell/clock_fakes.h"
+
+namespace {
+
+std::vector<QMessageBox*> VisibleBoxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) {
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+TEST(ClockWindowTest, AnAlarmNoDispatcherTookIsShownInBoxesThatDoNotHoldUpTheClock) {
+    shell::ClockState state;
+    testsupport::SteppableClock clock;
+    shell::ClockWindow window(state, clock);
+    const alarms::AlarmRecord first = testsupport::Alarm(1995, 30, 9, 5, alarms::Once, "Dentist");
+    const alarms::AlarmRecord second = testsupport::Alarm(1995, 30, 9, 6, alarms::Once, "Call");
+
+    // Both calls return at once: neither box runs a loop of its own.
+    window.ShowAlarmItself(first);
+    window.ShowAlarmItself(second);
+
+    std::vector<QMessageBox*> boxes = VisibleBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    std::vector<QString> texts;
+    for (QMessageBox* box : boxes) {
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(box->windowModality(), Qt::NonModal);
+        texts.push_back(box->text());
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], QString::fromStdString(alarms::AlarmItselfText(first)));
+    EXPECT_EQ(texts[1], QString::fromStdString(alarms::AlarmItselfText(second)));
+
+    QPointer<QMessageBox> closed = boxes[0];
+    closed->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
+    EXPECT_EQ(VisibleBoxes().size(), 1u);
+}
+
+}  // namespace
