@@ -1,0 +1,231 @@
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alarms/alarm_protocol.h"
+#include "alarms/alarm_record.h"
+#include "alarms/alarm_store.h"
+#include "platform/alarm_bus.h"
+#include "platform/private_profile.h"
+#include "tests/alarms/store_support.h"
+#include "tests/support/recorders.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Alarm;
+
+constexpr int kPatienceMs = 20000;
+// Long enough for the clock to tick a few times after something it should not react to.
+constexpr int kQuietMs = 3000;
+
+std::time_t UtcAt(int year, int month, int day, int hour, int minute, int second) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return timegm(&parts);
+}
+
+// The processes whose parent is parent and whose program is name, from /proc.
+std::set<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
+    std::set<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        const std::size_t open = line.find('(');
+        const std::size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && line.substr(open + 1, close - open - 1) == name) {
+            children.insert(static_cast<pid_t>(std::stoi(line.substr(0, open))));
+        }
+    }
+    return children;
+}
+
+// The real clock, started in a temporary home at a moment of the test's choosing, with the real
+// notice program beside it; the test watches the AlarmMsg bus. The clock and the notices it
+// starts read their time through libfaketime from a file, so the test can move it.
+class AlarmHandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
+        }
+        if (!fs::exists(TW_FAKETIME_LIBRARY)) {
+            GTEST_SKIP() << "libfaketime is not installed";
+        }
+        ASSERT_TRUE(fs::exists(fs::path(TOCKWISE_PROGRAM).parent_path() / "tw_alarm"));
+        ASSERT_TRUE(bus.Subscribe());
+        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    }
+
+    void TearDown() override {
+        for (pid_t notice : notices) {
+            ::kill(notice, SIGKILL);
+        }
+        if (clock.state() != QProcess::NotRunning) {
+            clock.kill();
+            clock.waitForFinished();
+        }
+    }
+
+    void Store(const std::vector<alarms::AlarmRecord>& records) {
+        for (const alarms::AlarmRecord& record : records) {
+            ASSERT_TRUE(alarms::AppendAlarm(store, record));
+        }
+    }
+
+    // Puts the clock and its children at that moment (UTC), from now on.
+    void SetTime(std::time_t at) {
+        fakeNow = at;
+        const fs::path staged = home / "faketime.new";
+        std::ofstream(staged) << (at - std::time(nullptr)) << "\n";
+        fs::rename(staged, timeFile);
+    }
+    void MoveTime(std::time_t seconds) { SetTime(fakeNow + seconds); }
+
+    void StartClock(std::time_t at) {
+        SetTime(at);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TOCKWISE_HOME", QString::fromStdString(home.Path().string()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TZ", "UTC");
+        environment.insert("LD_PRELOAD", TW_FAKETIME_LIBRARY);
+        environment.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString(timeFile.string()));
+        environment.insert("FAKETIME_NO_CACHE", "1");
+        environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        clock.setProcessEnvironment(environment);
+        clock.setProcessChannelMode(QProcess::ForwardedChannels);
+        clock.start(TOCKWISE_PROGRAM, {});
+        ASSERT_TRUE(clock.waitForStarted());
+    }
+
+    // The notices the clock started that are running now.
+    std::set<pid_t> Notices() {
+        const std::set<pid_t> running =
+            ChildrenNamed(static_cast<pid_t>(clock.processId()), "tw_alarm");
+        notices.insert(running.begin(), running.end());
+        return running;
+    }
+
+    int Count(std::uint16_t code) const {
+        return static_cast<int>(std::count_if(
+            received.begin(), received.end(),
+            [code](const QList<QVariant>& message) { return message.at(0).toUInt() == code; }));
+    }
+    bool WaitForCount(std::uint16_t code, int count) {
+        return QTest::qWaitFor([&] { return Count(code) >= count; }, kPatienceMs);
+    }
+    int NumAlarmsInIni() {
+        return static_cast<int>(
+            platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini));
+    }
+
+    testsupport::TempFolder home;
+    testsupport::MessageBoxRecorder messages;
+    fs::path timeFile = home / "faketime";
+    std::time_t fakeNow = 0;
+    alarms::AlarmStore store;
+    platform::AlarmBus bus;
+    QSignalSpy received{&bus, &platform::AlarmBus::Received};
+    QProcess clock;
+    std::set<pid_t> notices;
+};
+
+TEST_F(AlarmHandOffTest, AnOverdueOnceAlarmGoesToOneNoticeAndLeavesTheFile) {
+    const alarms::AlarmRecord once = Alarm(1995, 30, 9, 0, alarms::Once, "Overdue once");
+    Store({once});
+    const std::string fileBefore = testsupport::ReadFileBytes(store.paths.alarms);
+
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 0));
+
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
+    EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 1);
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 1) << "the alarm fired once";
+    EXPECT_EQ(Count(alarms::AM_BLOCK_TAKEN), 1);
+    EXPECT_FALSE(fs::exists(store.paths.alarms));
+    EXPECT_EQ(testsupport::ReadFileBytes(store.paths.backup), fileBefore);
+    EXPECT_EQ(NumAlarmsInIni(), 0);
+    EXPECT_EQ(clock.state(), QProcess::Running);
+}
+
+TEST_F(AlarmHandOffTest, AMonthlyAlarmOn31January1995FiresAndIsStoredFor3March) {
+    Store({Alarm(1995, 30, 9, 0, alarms::Monthly, "Rent")});
+
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 0));
+
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
+    EXPECT_EQ(Notices().size(), 1u);
+    const std::vector<alarms::AlarmRecord> back = testsupport::ReadAll(store.paths.alarms);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(alarms::TimeOf(back[0]), (alarms::AlarmTime{1995, 61, 9, 0}));
+    EXPECT_EQ(alarms::MessageBytes(back[0]), "Rent");
+    EXPECT_EQ(NumAlarmsInIni(), 1);
+}
+
+TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLastCloses) {
+    Store({Alarm(1995, 30, 10, 0, alarms::Once, "first"),
+           Alarm(1995, 30, 10, 0, alarms::Once, "second")});
+
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 5));
+
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 2));
+    EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 2);
+    std::set<pid_t> running;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
+    EXPECT_FALSE(fs::exists(store.paths.alarms));
+
+    // A new minute with notices running: one tick.
+    MoveTime(60);
+    ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, 1));
+
+    // One notice closes; the other still gets its ticks.
+    ::kill(*running.begin(), SIGTERM);
+    ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
+    const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
+
+    // The last one closes; new minutes pass without a tick.
+    ::kill(*running.rbegin(), SIGTERM);
+    ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 2));
+    const int ticksAtLastClose = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    QTest::qWait(kQuietMs);
+    MoveTime(120);
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtLastClose);
+    EXPECT_EQ(clock.state(), QProcess::Running);
+}
+
+}  // namespace
