@@ -260,6 +260,24 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
     }
 }
 
+TEST_F(OptionsDialogTest, ASettingsFileThatCannotBeWrittenIsToldAndTheChoicesStillHold) {
+    WriteFileBytes(folder / "plain", "not a folder");
+    ini = folder / "plain" / "tockwise.ini";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ClickRow(files, "a.wav");
+    Type(snooze, "20");
+
+    QTest::mouseClick(Button("okButton"), Qt::LeftButton);
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "File Error ! - Unable to proceed !");
+    EXPECT_EQ(boxes.shown[0].style, platform::kMbIconHand);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(settings.SnoozeTime, 20);
+    EXPECT_TRUE(settings.soundSlots[kChimeEvent].enabled);
+    EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, Dir(sounds) + "a.wav");
+}
+
 TEST_F(OptionsDialogTest, HelpOpensAtOptionsAndOkOrCancelClosesIt) {
     ASSERT_TRUE(std::filesystem::exists(HelpFile()));
     for (const char* closer : {"okButton", "cancelButton"}) {

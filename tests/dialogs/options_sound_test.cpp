@@ -85,7 +85,10 @@ TEST_F(OptionsSoundTest, TestPlaysEachShippedSoundAndOkStopsIt) {
 
 TEST_F(OptionsSoundTest, TestWithNonePlaysNothingAndShowsNoError) {
     ASSERT_EQ(SelectedText(files), "<none>");
+    testsupport::WaitCursorRecorder cursor;
     QTest::mouseClick(test, Qt::LeftButton);
+    EXPECT_EQ(cursor.shows, 1) << "Test shows the wait cursor";
+    EXPECT_EQ(cursor.depth, 0) << "and restores the one before";
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_EQ(server.StreamsPlaying(), 0);
 
