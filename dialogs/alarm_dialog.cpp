@@ -1,0 +1,235 @@
+#include "dialogs/alarm_dialog.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <array>
+
+#include "dialogs/alarm_colour.h"
+#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/message_wrap.h"
+#include "platform/help_window.h"
+#include "platform/message_box.h"
+#include "resources/clock_strings.h"
+#include "resources/icons.h"
+#include "ui_alarm_dialog.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kMonthCount = 12;
+constexpr int kPictureSide = 32;
+// Where the dialog opens: right of and well above its owner, the clock's icon.
+constexpr QPoint kOffsetFromOwner{36, -418};
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The lines of the field as it has laid them out on the screen. Shift+Enter puts a line
+// separator into the text, which ends a line as Enter does.
+std::vector<MessageLine> LaidOutLines(QPlainTextEdit& field) {
+    std::vector<MessageLine> lines;
+    QTextDocument* document = field.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // Asking for the block's place lays it out, also where it is scrolled out of sight.
+        document->documentLayout()->blockBoundingRect(block);
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        const int count = layout ? layout->lineCount() : 0;
+        if (count == 0) {
+            lines.push_back({text.toStdString(), false});
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const bool last = i + 1 == count;
+            const int start = layout->lineAt(i).textStart();
+            const int end =
+                last ? static_cast<int>(text.size()) : layout->lineAt(i + 1).textStart();
+            QString part = text.mid(start, end - start);
+            bool wrapped = !last;
+            if (part.endsWith(QChar::LineSeparator)) {
+                part.chop(1);
+                wrapped = false;
+            }
+            lines.push_back({part.toStdString(), wrapped});
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
+                         platform::HelpWindow& help)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::AlarmDialog>()),
+      store_(store),
+      now_(std::move(now)),
+      help_(help),
+      editing_(store.EditingAlarm) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    for (int month = 0; month < kMonthCount; ++month) {
+        ui_->monthCombo->addItem(
+            Text(resources::ClockString(resources::kFirstMonthString + month)));
+    }
+    ui_->pictureLabel->setPixmap(resources::ClockAppIcon().pixmap(kPictureSide, kPictureSide));
+    SetStockFace(*ui_->okButton, StockFace::Ok);
+    SetStockFace(*ui_->cancelButton, StockFace::Cancel);
+    SetStockFace(*ui_->helpButton, StockFace::Help);
+    SetPictureFace(*ui_->colorButton, AlarmPicture::ColourDiscs);
+    ui_->okButton->setDefault(true);
+
+    if (editing_) {
+        ui_->modeLabel->setText(Text(resources::ClockString(resources::kEditAlarmString)));
+        ShowEntries(EntriesForRecord(store_.CurrentAlarm));
+    } else {
+        ShowEntries(EntriesForNewAlarm(now_()));
+    }
+
+    connect(ui_->customRadio, &QRadioButton::toggled, this, &AlarmDialog::FollowCustom);
+    connect(ui_->okButton, &QPushButton::clicked, this, &AlarmDialog::Ok);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &AlarmDialog::reject);
+    connect(ui_->colorButton, &QPushButton::clicked, this, &AlarmDialog::ChooseColour);
+    connect(ui_->helpButton, &QPushButton::clicked, this, &AlarmDialog::Help);
+
+    ui_->hourEdit->setFocus();
+    ui_->hourEdit->selectAll();
+    PlaceDialog(*this, parent, kOffsetFromOwner);
+}
+
+AlarmDialog::~AlarmDialog() = default;
+
+void AlarmDialog::ShowEntries(const AlarmEntries& entries) {
+    ui_->hourEdit->setText(Text(entries.hourText));
+    ui_->minuteEdit->setText(Text(entries.minuteText));
+    (entries.pm ? ui_->pmRadio : ui_->amRadio)->setChecked(true);
+    ui_->monthCombo->setCurrentIndex(entries.month);
+    ui_->dayEdit->setText(Text(entries.dayText));
+    ui_->yearEdit->setText(Text(entries.yearText));
+    const std::array<QRadioButton*, 6> radios{ui_->onceRadio,     ui_->dailyRadio,
+                                              ui_->weeklyRadio,   ui_->monthlyRadio,
+                                              ui_->annuallyRadio, ui_->customRadio};
+    radios[static_cast<std::size_t>(entries.frequency)]->setChecked(true);
+    ui_->customDaysEdit->setText(Text(entries.customDaysText));
+    ui_->messageEdit->setPlainText(Text(MessageForEditing(entries.message)));
+    WorkingColour = entries.colour;
+    FollowCustom();
+}
+
+AlarmEntries AlarmDialog::ReadEntries() const {
+    AlarmEntries entries;
+    entries.hourText = ui_->hourEdit->text().toStdString();
+    entries.minuteText = ui_->minuteEdit->text().toStdString();
+    entries.pm = ui_->pmRadio->isChecked();
+    entries.month = ui_->monthCombo->currentIndex();
+    entries.dayText = ui_->dayEdit->text().toStdString();
+    entries.yearText = ui_->yearEdit->text().toStdString();
+    const std::array<std::pair<QRadioButton*, FrequencyChoice>, 6> radios{{
+        {ui_->onceRadio, FrequencyChoice::Once},
+        {ui_->dailyRadio, FrequencyChoice::Daily},
+        {ui_->weeklyRadio, FrequencyChoice::Weekly},
+        {ui_->monthlyRadio, FrequencyChoice::Monthly},
+        {ui_->annuallyRadio, FrequencyChoice::Annually},
+        {ui_->customRadio, FrequencyChoice::Custom},
+    }};
+    for (const auto& [radio, choice] : radios) {
+        if (radio->isChecked()) {
+            entries.frequency = choice;
+        }
+    }
+    entries.customDaysText = ui_->customDaysEdit->text().toStdString();
+    entries.message = StoredMessage(LaidOutLines(*ui_->messageEdit));
+    entries.colour = WorkingColour;
+    return entries;
+}
+
+void AlarmDialog::FollowCustom() {
+    const bool custom = ui_->customRadio->isChecked();
+    ui_->customDaysEdit->setEnabled(custom);
+    ui_->daysLabel->setEnabled(custom);
+}
+
+void AlarmDialog::Ok() {
+    if (ended_) {
+        return;
+    }
+    EntryCheck check = CheckAlarmEntries(ReadEntries(), now_());
+    if (check.failure) {
+        QWidget* field = focusWidget();
+        platform::ShowMessageBox(this, *check.failure, platform::kMbIconExclamation);
+        if (field) {
+            field->setFocus();
+        }
+        return;
+    }
+    // A record that could not be written stays in the open dialog, where OK can try again.
+    if (!alarms::AppendAlarm(store_, check.record)) {
+        return;
+    }
+    if (editing_) {
+        alarms::SetCurrentAlarm(store_, check.record);
+    } else {
+        store_.AlarmPending = alarms::SelectNextAlarm(store_);
+    }
+    ended_ = true;
+    help_.ShowHelp(this, "0");
+    accept();
+}
+
+void AlarmDialog::reject() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    if (editing_) {
+        alarms::AppendAlarm(store_, store_.CurrentAlarm);
+    }
+    help_.ShowHelp(this, "0");
+    QDialog::reject();
+}
+
+bool AlarmDialog::focusNextPrevChild(bool next) {
+    const std::array<QWidget*, 19> order{
+        ui_->hourEdit,     ui_->minuteEdit,     ui_->amRadio,      ui_->pmRadio,
+        ui_->monthCombo,   ui_->dayEdit,        ui_->yearEdit,     ui_->onceRadio,
+        ui_->dailyRadio,   ui_->weeklyRadio,    ui_->monthlyRadio, ui_->annuallyRadio,
+        ui_->customRadio,  ui_->customDaysEdit, ui_->messageEdit,  ui_->okButton,
+        ui_->cancelButton, ui_->colorButton,    ui_->helpButton,
+    };
+    const auto at = std::find(order.begin(), order.end(), focusWidget());
+    if (at == order.end()) {
+        return QDialog::focusNextPrevChild(next);
+    }
+    const std::size_t count = order.size();
+    const std::size_t from = static_cast<std::size_t>(at - order.begin());
+    for (std::size_t step = 1; step < count; ++step) {
+        QWidget* candidate = order[(from + (next ? step : count - step)) % count];
+        if (candidate->isEnabled() && candidate->isVisible()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void AlarmDialog::ChooseColour() {
+    ChooseAlarmColour(this, WorkingColour);
+}
+
+void AlarmDialog::Help() {
+    help_.ShowHelp(this, "Alarms");
+}
+
+void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
+                       const NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
+    AlarmDialog dialog(parent, store, now, help);
+    dialog.exec();
+}
+
+}  // namespace dialogs

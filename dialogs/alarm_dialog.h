@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+
+#include "alarms/alarm_store.h"
+#include "dialogs/alarm_entry.h"
+
+namespace Ui {
+class AlarmDialog;
+}
+namespace platform {
+class HelpWindow;
+}
+
+namespace dialogs {
+
+// The Set/Edit Alarm dialog. A new alarm starts at the current date and time; while the store's
+// EditingAlarm is set it shows CurrentAlarm, which the Modify Alarms dialog has taken out of the
+// alarm file, and puts an alarm back on OK and on Cancel alike.
+class AlarmDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
+                platform::HelpWindow& help);
+    ~AlarmDialog() override;
+
+    // Cancel, also Esc and closing the window.
+    void reject() override;
+
+protected:
+    // Tab stops at every enabled control in the template's order, each radio button included.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void ShowEntries(const AlarmEntries& entries);
+    AlarmEntries ReadEntries() const;
+    void Ok();
+    void ChooseColour();
+    void Help();
+    void FollowCustom();
+
+    std::unique_ptr<Ui::AlarmDialog> ui_;
+    alarms::AlarmStore& store_;
+    NewAlarmDefaultsSource now_;
+    platform::HelpWindow& help_;
+    bool editing_ = false;
+    bool ended_ = false;
+    std::uint32_t WorkingColour = alarms::kDefaultAlarmColour;
+};
+
+// Runs the dialog modally: a new alarm, or while the store's EditingAlarm is set the alarm under
+// edit. now gives the clock's current time sample.
+void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
+                       const NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+
+}  // namespace dialogs
