@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -225,6 +226,52 @@ TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLas
     MoveTime(120);
     QTest::qWait(kQuietMs);
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtLastClose);
+    EXPECT_EQ(clock.state(), QProcess::Running);
+}
+
+TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTicksWhole) {
+    Store({Alarm(1995, 30, 10, 0, alarms::Once, "before the flood"),
+           Alarm(1995, 30, 10, 2, alarms::Once, "after the flood")});
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 30));
+    // The first offer shows that the clock listens.
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
+
+    // Reports from notices it never started, answers to offers it never made, unknown codes,
+    // and a signal of the wrong shape.
+    constexpr int kFlood = 300;
+    for (std::uint32_t i = 0; i < kFlood; ++i) {
+        bus.Post(alarms::AM_DISPATCHER_DONE, i);
+        bus.Post(alarms::AM_BLOCK_TAKEN, i);
+        bus.Post(static_cast<std::uint16_t>(4 + i), 0xFFFFFFFFu - i);
+    }
+    QDBusMessage wrongShape =
+        QDBusMessage::createSignal(QString::fromLatin1(platform::AlarmBus::kPath),
+                                   QString::fromLatin1(platform::AlarmBus::kInterface),
+                                   QString::fromLatin1(platform::AlarmBus::kMember));
+    wrongShape << QStringLiteral("not a code");
+    QDBusConnection::sessionBus().send(wrongShape);
+    ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, kFlood));
+
+    // The next alarm is handed off as ever, and its notice gets its minute ticks.
+    MoveTime(120);
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, kFlood + 2));
+    EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 2);
+    std::set<pid_t> running;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
+    const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
+
+    // Once both notices are closed the ticks stop: the flood of reports did not drive the count
+    // of running notices below zero, where it would never come back to zero.
+    for (pid_t notice : running) {
+        ::kill(notice, SIGTERM);
+    }
+    ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, kFlood + 2));
+    const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
     EXPECT_EQ(clock.state(), QProcess::Running);
 }
 
