@@ -113,7 +113,7 @@ protected:
     }
     void MoveTime(std::time_t seconds) { SetTime(fakeNow + seconds); }
 
-    void StartClock(std::time_t at) {
+    void StartClock(std::time_t at, const fs::path& program = TOCKWISE_PROGRAM) {
         SetTime(at);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TOCKWISE_HOME", QString::fromStdString(home.Path().string()));
@@ -125,7 +125,7 @@ protected:
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         clock.setProcessEnvironment(environment);
         clock.setProcessChannelMode(QProcess::ForwardedChannels);
-        clock.start(TOCKWISE_PROGRAM, {});
+        clock.start(QString::fromStdString(program.string()), {});
         ASSERT_TRUE(clock.waitForStarted());
     }
 
@@ -272,6 +272,33 @@ TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTi
     MoveTime(60);
     QTest::qWait(kQuietMs);
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
+    EXPECT_EQ(clock.state(), QProcess::Running);
+}
+
+TEST_F(AlarmHandOffTest, WithoutTheNoticeProgramTheClockKeepsGoingAndTicksForNoOne) {
+    // The clock alone in a folder of its own: there is no tw_alarm beside it to start.
+    const fs::path alone = home / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(TOCKWISE_PROGRAM, alone / "tockwise");
+    Store({Alarm(1995, 30, 10, 0, alarms::Once, "first"),
+           Alarm(1995, 30, 10, 1, alarms::Daily, "second")});
+
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 30), alone / "tockwise");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::ReadAll(store.paths.alarms).size() == 1; }, kPatienceMs));
+    MoveTime(60);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<alarms::AlarmRecord> left = testsupport::ReadAll(store.paths.alarms);
+            return left.size() == 1 && left[0].dayOfYear == 31;
+        },
+        kPatienceMs))
+        << "the later alarm fired too, and moved on to the next day";
+    MoveTime(60);
+    QTest::qWait(kQuietMs);
+
+    EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 0);
+    EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), 0) << "no notice was counted as running";
     EXPECT_EQ(clock.state(), QProcess::Running);
 }
 
