@@ -110,8 +110,7 @@ void NoticeWindow::Open() {
             view_.resize(size.width() / kScreenFraction, size.height() / kScreenFraction);
         }
     }
-    view_.setWindowState(Qt::WindowNoState);
-    view_.show();
+    view_.showNormal();
     view_.raise();
     view_.activateWindow();
     // A window opened again at its old size gets no size change of its own.
@@ -122,8 +121,9 @@ void NoticeWindow::Minimize() {
     if (!state_.Opened) {
         return;
     }
+    // The window keeps its minimized state while hidden: taking it back here would map the
+    // window again. Open takes it back as it shows the window.
     view_.hide();
-    view_.setWindowState(Qt::WindowNoState);
     Send(NoticeMessageKind::Minimized);
     icon_.show();
 }

@@ -306,6 +306,22 @@ TEST_F(NoticeWindowTest, EscapeMinimizesToTheIconAndReopeningKeepsThePosition) {
     EXPECT_EQ(window.View().verticalScrollBar()->value(), position);
 }
 
+TEST_F(NoticeWindowTest, MinimizingTheWindowPutsTheIconBackAndOpeningShowsItNormal) {
+    Take(testsupport::MakeAlarm(7, 5, "wake"));
+    OpenByDoubleClick();
+
+    window.View().setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.Icon().isVisible(); }));
+    EXPECT_FALSE(window.View().isVisible());
+    EXPECT_FALSE(state.Opened);
+    EXPECT_EQ(window.Icon().windowTitle(), QStringLiteral(" 07:05 am "));
+
+    OpenByDoubleClick();
+    EXPECT_TRUE(window.View().isVisible());
+    EXPECT_FALSE(window.View().isMinimized());
+    EXPECT_TRUE(state.Opened);
+}
+
 TEST_F(NoticeWindowTest, ClosingTheOpenNoticeEndsTheNotice) {
     Take(testsupport::MakeAlarm(7, 5, "wake"));
     OpenByDoubleClick();
