@@ -2,7 +2,8 @@
 # The alarm notice as a user meets it, on a real X server with a window manager: handed an alarm
 # as the clock hands it, the notice is a top-most red bell titled with the alarm's time; a right
 # click snoozes it, a click acknowledges it (the clock is told once), a double click opens the
-# notice, Page Down and End scroll it, Escape puts it back as an icon, and Close ends it.
+# notice, Page Down and End scroll it, Escape or minimizing puts it back as an icon, and Close
+# ends it.
 # Usage: notice_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 # A bus of its own, so that no other test's clock or notices hear this one.
@@ -53,7 +54,7 @@ bus_count() { grep -A1 'member=AlarmMsg' "$work/bus.log" | grep -cE "^ +u?int(16
 
 # The visible window of the notice with that title.
 notice_window() {
-  xdotool search --onlyvisible --pid "$notice" --name "$1" 2>/dev/null | head -n1
+  xdotool search --all --onlyvisible --pid "$notice" --name "$1" 2>/dev/null | head -n1
 }
 # The state its icon's picture shows.
 icon_state() {
@@ -65,12 +66,16 @@ icon_state() {
 icon_is() { [ "$(icon_state)" = "$1" ]; }
 is_above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
 open_notice() { notice_window '^Tockwise Alarm$'; }
+notice_is_open() { [ -n "$(open_notice)" ]; }
+notice_is_closed() { [ -z "$(open_notice)" ]; }
+icon_is_shown() { [ -n "$(notice_window '^ 07:05 am $')" ]; }
+reported_done() { [ "$(bus_count 1)" -ge 1 ]; }
 grab_notice() { "$bin/grab_screen" "$1" "$(open_notice)" 2>/dev/null; }
 
 "$bin/tw_alarm" >"$work/notice.log" 2>&1 &
 notice=$!
 pids+=($notice)
-if wait_for 100 xdotool search --onlyvisible --pid "$notice" --name '^ 12:00 am $'; then
+if wait_for 100 xdotool search --all --onlyvisible --pid "$notice" --name '^ 12:00 am $'; then
   pass "a notice without an alarm waits as an icon titled 12:00 am"
 else
   fail "no icon titled ' 12:00 am '; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
@@ -83,7 +88,7 @@ if "$bin/notice_probe" offer 7 5 0x00C0FFC0 "Water the plants" "${lines[@]}"; th
 else
   fail "the notice did not take the offered alarm"
 fi
-if wait_for 50 xdotool search --onlyvisible --pid "$notice" --name '^ 07:05 am $'; then
+if wait_for 50 xdotool search --all --onlyvisible --pid "$notice" --name '^ 07:05 am $'; then
   pass "the icon is titled with the alarm's time"
 else
   fail "no icon titled ' 07:05 am '"
@@ -107,20 +112,20 @@ fi
 # A click opens the menu, which acknowledges the alarm and tells the clock.
 icon=$(notice_window '^ 07:05 am $')
 xdotool mousemove --window "$icon" 20 20 click 1
+wait_for 30 reported_done && pass "acknowledging told the clock" ||
+  fail "no AM_DISPATCHER_DONE after acknowledging"
+# The menu stands over the icon; once it is closed the icon shows again.
+xdotool key Escape
 if wait_for 30 icon_is acked; then
   pass "a click acknowledges: the yellow bell"
 else
   fail "no acknowledged icon after a click: $(icon_state)"
 fi
-wait_for 30 test "$(bus_count 1)" -ge 1 && pass "acknowledging told the clock" ||
-  fail "no AM_DISPATCHER_DONE after acknowledging"
-xdotool key Escape
-sleep 0.3
 
 # A double click opens the notice.
 icon=$(notice_window '^ 07:05 am $')
 xdotool mousemove --window "$icon" 20 20 click --repeat 2 --delay 80 1
-if wait_for 50 test -n "$(open_notice)"; then
+if wait_for 50 notice_is_open; then
   pass "a double click opens the notice titled 'Tockwise Alarm'"
 else
   fail "no window titled 'Tockwise Alarm' after a double click"
@@ -151,17 +156,28 @@ cmp -s "$work/top.png" "$work/home.png" && pass "Home comes back to the same pic
 
 # Escape puts the notice back as an icon, viewed, with the time as its title.
 xdotool key Escape
-if wait_for 30 xdotool search --onlyvisible --pid "$notice" --name '^ 07:05 am $'; then
+if wait_for 30 xdotool search --all --onlyvisible --pid "$notice" --name '^ 07:05 am $'; then
   pass "Escape turns the notice back into its icon"
 else
   fail "no icon after Escape"
 fi
 wait_for 30 icon_is viewed && pass "the icon shows the viewed bell" || fail "icon state: $(icon_state)"
 
+# The window manager's minimize does the same, and the notice opens again from the icon.
+icon=$(notice_window '^ 07:05 am $')
+xdotool mousemove --window "$icon" 20 20 click --repeat 2 --delay 80 1
+wait_for 50 notice_is_open || fail "the notice did not open again"
+xdotool windowminimize "$(open_notice)"
+if wait_for 30 notice_is_closed && wait_for 30 icon_is_shown; then
+  pass "minimizing the notice turns it back into its icon"
+else
+  fail "after minimizing: $(xdotool search --all --onlyvisible --pid "$notice" --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+fi
+
 # Close on the open notice ends the program, and the clock is not told a second time.
 icon=$(notice_window '^ 07:05 am $')
 xdotool mousemove --window "$icon" 20 20 click --repeat 2 --delay 80 1
-wait_for 50 test -n "$(open_notice)" || fail "the notice did not open again"
+wait_for 50 notice_is_open || fail "the notice did not open again"
 xdotool windowactivate --sync "$(open_notice)" 2>/dev/null
 xdotool key alt+F4
 if wait_for 50 bash -c "! kill -0 $notice 2>/dev/null"; then
