@@ -79,8 +79,8 @@ fi
 # A second clock says so in a message box and ends with status 0 once it is answered.
 "$bin/tockwise" >"$work/second.log" 2>&1 &
 second=$!
-if wait_for 100 xdotool search --onlyvisible --pid "$second"; then
-  box=$(xdotool search --onlyvisible --pid "$second" | head -n1)
+if wait_for 100 xdotool search --all --onlyvisible --pid "$second"; then
+  box=$(xdotool search --all --onlyvisible --pid "$second" | head -n1)
   sleep 0.3
   "$bin/grab_screen" "$shots/already-running.png" "$box" 2>/dev/null
   xdotool windowfocus --sync "$box" 2>/dev/null
@@ -102,11 +102,11 @@ kill -0 "$clock" 2>/dev/null && pass "the first clock runs on" || fail "the firs
 
 # Close on the menu ends the program with status 0. Switching top-most gives the icon a new X
 # window, so it is looked up again by its title.
-window=$(xdotool search --onlyvisible --pid "$clock" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
+window=$(xdotool search --all --onlyvisible --pid "$clock" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
 xdotool mousemove --window "$window" 20 20 click 1
-if wait_for 30 xdotool search --onlyvisible --pid "$clock" --name '^$'; then
+if wait_for 30 xdotool search --all --onlyvisible --pid "$clock" --name '^$'; then
   sleep 0.3
-  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --onlyvisible --pid "$clock" --name '^$' | head -n1)" 2>/dev/null
+  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --all --onlyvisible --pid "$clock" --name '^$' | head -n1)" 2>/dev/null
   pass "a click on the icon opens its menu"
 else
   fail "no menu after a click on the icon"
