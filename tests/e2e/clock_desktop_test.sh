@@ -104,9 +104,9 @@ kill -0 "$clock" 2>/dev/null && pass "the first clock runs on" || fail "the firs
 # window, so it is looked up again by its title.
 window=$(xdotool search --all --onlyvisible --pid "$clock" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
 xdotool mousemove --window "$window" 20 20 click 1
-if wait_for 30 xdotool search --all --onlyvisible --pid "$clock" --name '^$'; then
+if wait_for 30 xdotool search --all --onlyvisible --pid "$clock" --name '^Tockwise$'; then
   sleep 0.3
-  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --all --onlyvisible --pid "$clock" --name '^$' | head -n1)" 2>/dev/null
+  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --all --onlyvisible --pid "$clock" --name '^Tockwise$' | head -n1)" 2>/dev/null
   pass "a click on the icon opens its menu"
 else
   fail "no menu after a click on the icon"
