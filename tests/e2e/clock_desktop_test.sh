@@ -48,6 +48,9 @@ sleep 0.5
 faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
 clock=$!
 pids+=($clock)
+# faketime runs the clock as its child; windows are looked up by the clock's own process.
+wait_for 50 pgrep -P "$clock"
+clock_process=$(pgrep -P "$clock" | head -n1)
 
 if wait_for 100 xdotool search --name '^Sat Mar 07$'; then
   pass "the icon is titled with the date"
@@ -102,11 +105,13 @@ kill -0 "$clock" 2>/dev/null && pass "the first clock runs on" || fail "the firs
 
 # Close on the menu ends the program with status 0. Switching top-most gives the icon a new X
 # window, so it is looked up again by its title.
-window=$(xdotool search --all --onlyvisible --pid "$clock" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
+window=$(xdotool search --all --onlyvisible --pid "$clock_process" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
 xdotool mousemove --window "$window" 20 20 click 1
-if wait_for 30 xdotool search --all --onlyvisible --pid "$clock" --name '^Tockwise$'; then
+menu_shown() { [ "$(xdotool search --all --onlyvisible --pid "$clock_process" | grep -vc "^$window\$")" -ge 1 ]; }
+if wait_for 30 menu_shown; then
   sleep 0.3
-  "$bin/grab_screen" "$shots/clock-menu.png" "$(xdotool search --all --onlyvisible --pid "$clock" --name '^Tockwise$' | head -n1)" 2>/dev/null
+  menu=$(xdotool search --all --onlyvisible --pid "$clock_process" | grep -v "^$window\$" | head -n1)
+  "$bin/grab_screen" "$shots/clock-menu.png" "$menu" 2>/dev/null
   pass "a click on the icon opens its menu"
 else
   fail "no menu after a click on the icon"
