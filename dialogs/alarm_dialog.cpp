@@ -1,6 +1,7 @@
 #include "dialogs/alarm_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>

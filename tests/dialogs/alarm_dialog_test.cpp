@@ -362,6 +362,17 @@ TEST_F(AlarmDialogTest, TheMessageKeepsTheLinesAsTheFieldWrappedThem) {
     }
 }
 
+TEST_F(AlarmDialogTest, ShiftEnterInTheMessageIsALineBreakToo) {
+    Open();
+    Child<QPlainTextEdit>("messageEdit")->setFocus();
+    Type("Keys");
+    Press(Qt::Key_Return, Qt::ShiftModifier);
+    Type("Wallet");
+    Click("okButton");
+    EXPECT_EQ(FileBytes(),
+              RecordBytes(2026, 65, 9, 58, alarms::Once, kPaleYellow, "Keys\r\nWallet"));
+}
+
 TEST_F(AlarmDialogTest, ALongMessageIsCutAt999BytesOnACharacter) {
     Open();
     auto* field = Child<QPlainTextEdit>("messageEdit");
