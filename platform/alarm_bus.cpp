@@ -24,7 +24,7 @@ bool AlarmBus::Post(std::uint16_t code, std::uint32_t lParam) {
     }
     QDBusMessage message = QDBusMessage::createSignal(
         QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QString::fromLatin1(kMember));
-    message << quint16(code) << quint32(lParam);
+    message << QVariant::fromValue(quint16(code)) << QVariant::fromValue(quint32(lParam));
     return bus.send(message);
 }
 
