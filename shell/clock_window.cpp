@@ -1,6 +1,7 @@
 #include "shell/clock_window.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/about_dialog.h"
+#include "dialogs/alarm_dialog.h"
+#include "dialogs/modify_dialog.h"
+#include "dialogs/options_dialog.h"
 #include "platform/file_locations.h"
 #include "platform/message_box.h"
 #include "platform/program_start.h"
@@ -100,6 +105,13 @@ void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
 
 void ClockWindow::Send(const ClockMessage& message) {
     WNDPROC(state_, *this, clock_, message);
+    // Every change of the alarm file gives it a new inode; open alarm lists follow it.
+    struct stat file {};
+    ino_t inode = ::stat(state_.store.paths.alarms.c_str(), &file) == 0 ? file.st_ino : 0;
+    if (inode != alarmFileInode_) {
+        alarmFileInode_ = inode;
+        dialogs::RefreshAlarmLists();
+    }
 }
 
 void ClockWindow::BuildMenu() {
@@ -169,8 +181,58 @@ void ClockWindow::PlaySound(std::string_view path, unsigned flags) {
     sound_.Play(std::string(path), flags);
 }
 
-// The dialogs arrive with their own changes; until then their commands open nothing.
-void ClockWindow::RunDialog(int /*command*/) {}
+void ClockWindow::RunDialog(int command) {
+    const dialogs::NewAlarmDefaultsSource now = [this] {
+        const TimeSample& sample = state_.sample;
+        return dialogs::NewAlarmDefaults{sample.year,
+                                         sample.month,
+                                         sample.hours,
+                                         sample.hourText.data(),
+                                         sample.minuteText.data(),
+                                         sample.dayText.data()};
+    };
+    switch (command) {
+        case kAboutCommand:
+            dialogs::RunAboutDialog(&icon_, help_);
+            break;
+        case kOptionsCommand:
+            RunOptions();
+            break;
+        case kSetAlarmCommand:
+            dialogs::RunSetAlarmDialog(&icon_, state_.store, now, help_);
+            break;
+        case kModifyAlarmsCommand:
+            dialogs::RunModifyAlarmsDialog(&icon_, state_.store, now, help_);
+            break;
+        default:
+            break;
+    }
+}
+
+// The Options dialog works on its own copy of the sound settings; what it leaves there is the
+// clock's from then on.
+void ClockWindow::RunOptions() {
+    dialogs::OptionsSettings settings;
+    for (std::size_t i = 0; i < kSoundEntryCount; ++i) {
+        settings.soundEntries[i] = {state_.soundEntries[i].waveName,
+                                    state_.soundEntries[i].directory};
+    }
+    for (std::size_t i = 0; i < kSoundSlotCount; ++i) {
+        settings.soundSlots[i] = {state_.soundSlots[i].enabled, state_.soundSlots[i].fullPath};
+    }
+    settings.SnoozeTime = state_.SnoozeTime;
+    settings.RemindTime = state_.RemindTime;
+    dialogs::RunOptionsDialog(&icon_, settings, state_.store.paths.ini, sound_, help_);
+    for (std::size_t i = 0; i < kSoundEntryCount; ++i) {
+        state_.soundEntries[i] = {settings.soundEntries[i].waveName,
+                                  settings.soundEntries[i].directory};
+    }
+    for (std::size_t i = 0; i < kSoundSlotCount; ++i) {
+        state_.soundSlots[i] = {settings.soundSlots[i].enabled, settings.soundSlots[i].fullPath};
+    }
+    state_.SnoozeTime = settings.SnoozeTime;
+    state_.RemindTime = settings.RemindTime;
+}
 
 void ClockWindow::SetMenuStates(const MenuStates& states) {
     alwaysOnTop_->setChecked(states.alwaysOnTopChecked);

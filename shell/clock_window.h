@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QImage>
 #include <QObject>
 #include <memory>
@@ -55,6 +57,7 @@ public:
     void ShowFileError() override;
 
 private:
+    void RunOptions();
     void Send(ClockMessageKind kind, std::uint16_t command = 0);
     void Send(const ClockMessage& message);
     void BuildMenu();
@@ -75,6 +78,7 @@ private:
     QAction* alwaysOnTop_ = nullptr;
     QAction* modifyAlarms_ = nullptr;
     QImage face_;
+    ino_t alarmFileInode_ = 0;
 };
 
 }  // namespace shell
