@@ -1,8 +1,12 @@
 #include <QApplication>
 
 #include "shell/clock_program.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv) {
+    if (std::optional<int> status = shell::RunClockCommandLine(argc, argv)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     return shell::RunClockProgram(app);
 }
