@@ -101,8 +101,10 @@ public:
         return found;
     }
 
-    // Whether the window's pixels on the screen show more than one plain colour.
+    // Whether the window's pixels on the screen show more than one plain colour. The share of
+    // pixels that differ from the commonest colour is kept for the report of a timeout.
     bool Painted(xcb_window_t window, const std::string& dumpPath) {
+        lastShare_ = -1;
         auto geometry = Own(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
         auto origin = Own(xcb_translate_coordinates_reply(
@@ -136,12 +138,15 @@ public:
             std::memcpy(&pixel, data + 4 * i, sizeof pixel);
             most = std::max(most, ++counts[pixel & kRgbMask]);
         }
+        lastShare_ = pixels > 0 ? double(pixels - most) / pixels : 0;
         bool painted = pixels > 0 && pixels - most >= kPaintedShare * pixels;
         if (painted && !dumpPath.empty()) {
             WritePpm(dumpPath, right - left, bottom - top, data);
         }
         return painted;
     }
+
+    double LastShare() const { return lastShare_; }
 
 private:
     bool Belongs(xcb_window_t window, const Target& target) {
@@ -178,6 +183,7 @@ private:
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
     xcb_atom_t pidAtom_;
+    double lastShare_ = -1;
 };
 
 }  // namespace
@@ -214,8 +220,10 @@ int main(int argc, char** argv) {
     }
 
     const std::int64_t deadline = MonotonicNs() + std::int64_t{timeoutMs} * 1'000'000;
+    std::vector<xcb_window_t> windows;
     while (MonotonicNs() < deadline) {
-        for (xcb_window_t window : probe.FindWindows(target)) {
+        windows = probe.FindWindows(target);
+        for (xcb_window_t window : windows) {
             if (probe.Painted(window, dumpPath)) {
                 std::printf("%lld 0x%x\n", static_cast<long long>(MonotonicNs()), window);
                 xcb_disconnect(connection);
@@ -225,7 +233,15 @@ int main(int argc, char** argv) {
         timespec pause{0, kPollNs};
         ::nanosleep(&pause, nullptr);
     }
-    std::fprintf(stderr, "first_paint_probe: no painted window within %d ms\n", timeoutMs);
+    std::fprintf(stderr,
+                 "first_paint_probe: no painted window of process %u within %d ms; connection "
+                 "error %d; %zu viewable windows of it\n",
+                 target.pid, timeoutMs, xcb_connection_has_error(connection), windows.size());
+    for (xcb_window_t window : windows) {
+        probe.Painted(window, "");
+        std::fprintf(stderr, "  window 0x%x: %.4f of its pixels differ from the commonest colour\n",
+                     window, probe.LastShare());
+    }
     xcb_disconnect(connection);
     return 1;
 }
