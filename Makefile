@@ -23,6 +23,13 @@ test: build
 	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Installs the programs, the help file, the sounds, the icon and the desktop entry under PREFIX;
+# DESTDIR, when given, stages them there for a package.
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Tockwise installed as a package installs it (staged with DESTDIR under a prefix of its own) and
+# run from there on a real X server with a window manager: every file lies under the prefix where
+# a Linux desktop looks for it, the desktop entry is valid and names what was installed, both
+# programs answer --version without a display, and the installed clock starts the installed
+# notice beside it and finds its help file and sounds in share/tockwise/.
+# Usage: install_test.sh <build folder> <version>
+set -uo pipefail
+# A bus of its own, so that no other test's clock or notices hear this one.
+if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
+  export TOCKWISE_TEST_OWN_BUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+build=${1:?build folder}
+version=${2:?version}
+work=$(mktemp -d)
+stage="$work/stage"
+prefix=/opt/tockwise
+root="$stage$prefix"
+failures=0
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Waits up to $1 tenths of a second for a command to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+# The width and the height of a PNG file, from its header.
+png_size() {
+  [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || return 1
+  local bytes
+  bytes=$(od -An -j16 -N8 -tu1 "$1")
+  set -- $bytes
+  echo "$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))x$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))"
+}
+
+if ! DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  echo "FAIL: cmake --install failed"; cat "$work/install.log"; exit 1
+fi
+pass "cmake --install into DESTDIR=$stage with prefix $prefix"
+
+# Nothing lands outside the prefix.
+outside=$(find "$stage" -type f ! -path "$root/*")
+[ -z "$outside" ] && pass "every file lies under the prefix" || fail "installed outside the prefix: $outside"
+
+for program in tockwise tw_alarm; do
+  [ -x "$root/bin/$program" ] && pass "bin/$program is an installed program" ||
+    fail "bin/$program is missing or not executable"
+done
+for file in share/tockwise/tockwise.html share/tockwise/sounds/alarm.wav \
+  share/tockwise/sounds/chime.wav share/tockwise/sounds/reminder.wav \
+  share/icons/hicolor/scalable/apps/tockwise.svg share/applications/org.tockwise.Clock.desktop; do
+  [ -s "$root/$file" ] && pass "$file is installed" || fail "$file is missing or empty"
+done
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/tockwise.svg" ||
+  fail "the scalable icon is no SVG picture"
+
+# Each PNG icon is a picture of the size its folder names; 48x48, the size the icon theme rules
+# require, is among them.
+pngs=$(find "$root/share/icons/hicolor" -path '*/apps/tockwise.png' | sort)
+[ -n "$pngs" ] || fail "no PNG icon is installed"
+for png in $pngs; do
+  folder=$(basename "$(dirname "$(dirname "$png")")")
+  size=$(png_size "$png")
+  [ "$size" = "$folder" ] && pass "the $folder icon is a $size PNG picture" ||
+    fail "$png is '$size', not a $folder PNG picture"
+done
+[ -f "$root/share/icons/hicolor/48x48/apps/tockwise.png" ] && pass "a 48x48 icon is installed" ||
+  fail "no 48x48 icon"
+
+# The desktop entry is valid, and its program and icon are the ones installed.
+entry="$root/share/applications/org.tockwise.Clock.desktop"
+if complaints=$(desktop-file-validate "$entry" 2>&1) && [ -z "$complaints" ]; then
+  pass "desktop-file-validate accepts the desktop entry"
+else
+  fail "desktop-file-validate: ${complaints:-not found}"
+fi
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -n "$exec_program" ] && [ -x "$root/bin/$exec_program" ] &&
+  pass "the entry starts bin/$exec_program" || fail "the entry's Exec '$exec_program' is not in bin/"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] && pass "the entry's icon '$icon' is installed" ||
+  fail "the entry's Icon '$icon' is not in the hicolor theme"
+
+# Both installed programs answer --version with no display at all.
+for program in tockwise tw_alarm; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/$program" --version 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && [ "$out" = "$program $version" ] &&
+    pass "$program --version says '$out'" || fail "$program --version: status $status, '$out'"
+done
+
+# The installed clock on a desktop, with an alarm ten seconds ahead: a Once alarm on 31 January
+# 1995 at 10:01 in the record layout, the clock started at 10:00:50 that day.
+display_number=$(( 70 + RANDOM % 400 ))
+export DISPLAY=":$display_number"
+export TOCKWISE_HOME="$work/home"
+export QT_QPA_PLATFORM=xcb
+export TZ=UTC
+unset WAYLAND_DISPLAY
+mkdir -p "$TOCKWISE_HOME"
+ini="$TOCKWISE_HOME/tockwise.ini"
+printf '\x0c\x00\xcb\x07\x1e\x00\x0a\x00\x01\x00\xe8\x03\xff\xff\x80\x00Call the vet' \
+  >"$TOCKWISE_HOME/tockwise.dat"
+printf '[Alarms]\nNumAlarms=1\n' >"$ini"
+
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+wait_for 50 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# Started directly under libfaketime, so that the clock's own process id is known.
+LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 -print -quit) FAKETIME='@1995-01-31 10:00:50' \
+  "$root/bin/tockwise" >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+
+# The notice it starts for the alarm is the program installed beside it.
+notice_of_clock() { pgrep -P "$clock" -x tw_alarm | head -n1; }
+if wait_for 250 notice_of_clock; then
+  notice=$(notice_of_clock)
+  pids+=("$notice")
+  started=$(readlink "/proc/$notice/exe")
+  [ "$started" = "$root/bin/tw_alarm" ] && pass "the clock started the tw_alarm beside it" ||
+    fail "the clock started '$started', not $root/bin/tw_alarm"
+else
+  fail "the installed clock started no notice; log: $(tr '\n' '|' <"$work/clock.log")"
+fi
+
+# Options lists the sounds beside the help file it found: Alt+F5, then the last file of the list
+# for the chime (Tab End), and Enter from the snooze field (Tab Tab) for OK.
+visible_window() { xdotool search --all --onlyvisible --pid "$clock" --name "$1" 2>/dev/null | head -n1; }
+if wait_for 100 visible_window '.'; then
+  icon=$(visible_window '^Tue Jan 31$')
+  [ -n "$icon" ] || icon=$(visible_window '.')
+  xdotool windowactivate --sync "$icon" 2>/dev/null || xdotool windowfocus --sync "$icon" 2>/dev/null
+  xdotool key --clearmodifiers alt+F5
+  if wait_for 50 visible_window '^Options$'; then
+    options=$(visible_window '^Options$')
+    xdotool windowactivate --sync "$options" 2>/dev/null
+    sleep 0.3
+    xdotool key Tab End Tab Tab Return
+    if wait_for 30 grep -q '^Cwave=' "$ini"; then
+      grep -qx "Cpath=$root/share/tockwise/sounds/" "$ini" &&
+        pass "Options found the installed sounds beside the installed help file" ||
+        fail "Cpath is not $root/share/tockwise/sounds/: $(tr '\n' '|' <"$ini")"
+      grep -qx 'Cwave=reminder.wav' "$ini" && pass "the installed sounds are listed" ||
+        fail "Cwave=reminder.wav not in the settings file: $(tr '\n' '|' <"$ini")"
+    else
+      fail "Options wrote no chime: $(tr '\n' '|' <"$ini")"
+    fi
+  else
+    fail "Alt+F5 opened no window titled Options"
+  fi
+else
+  fail "the installed clock showed no icon"
+fi
+kill -0 "$clock" 2>/dev/null && pass "the installed clock runs on" || fail "the installed clock ended"
+
+[ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
+exit "$failures"
