@@ -4,7 +4,11 @@
 // _NET_WM_PID (or, when given, that WM_CLASS) whose pixels on the screen are no longer one plain
 // colour. It prints the CLOCK_MONOTONIC time of that moment in nanoseconds and the window id, and
 // can keep the pixels it judged by as a PPM picture, to check what it saw.
+// With --window-manager it instead waits until the window manager shows a window of its own: a
+// window manager that has announced itself may still drop the first windows mapped while it
+// starts, which would leave a measured program unseen.
 // Usage: first_paint_probe [--class NAME] [--timeout-ms N] [--dump FILE.ppm]
+//        first_paint_probe --window-manager [--timeout-ms N]
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 namespace {
 
 constexpr long kPollNs = 2'000'000;
+constexpr std::int64_t kRemapNs = 250'000'000;
 constexpr int kDefaultTimeoutMs = 20'000;
 constexpr int kSearchDepth = 4;
 constexpr std::uint32_t kRgbMask = 0x00ffffff;
@@ -71,8 +76,8 @@ public:
     Probe(xcb_connection_t* connection, xcb_screen_t* screen)
         : connection_(connection), screen_(screen), pidAtom_(Intern(connection, "_NET_WM_PID")) {}
 
-    // The viewable windows of the target, searched a few levels below the root because the
-    // window manager reparents each client into its frame.
+    // The windows of the target, searched a few levels below the root because the window
+    // manager reparents each client into its frame.
     std::vector<xcb_window_t> FindWindows(const Target& target) {
         std::vector<xcb_window_t> found;
         std::vector<xcb_window_t> level{screen_->root};
@@ -92,7 +97,7 @@ public:
                             children + xcb_query_tree_children_length(tree.get()));
             }
             for (xcb_window_t window : next) {
-                if (Belongs(window, target) && Viewable(window)) {
+                if (Belongs(window, target)) {
                     found.push_back(window);
                 }
             }
@@ -148,6 +153,12 @@ public:
 
     double LastShare() const { return lastShare_; }
 
+    int MapState(xcb_window_t window) {
+        auto attributes = Own(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes ? attributes->map_state : -1;
+    }
+
 private:
     bool Belongs(xcb_window_t window, const Target& target) {
         if (!target.windowClass.empty()) {
@@ -174,17 +185,43 @@ private:
         return pid == target.pid;
     }
 
-    bool Viewable(xcb_window_t window) {
-        auto attributes = Own(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, window), nullptr));
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
     xcb_atom_t pidAtom_;
     double lastShare_ = -1;
 };
+
+// Maps a small window of its own, again while nothing has taken it, and waits until the window
+// manager has put it into a frame and shown it.
+bool WaitForWindowManager(xcb_connection_t* connection, xcb_screen_t* screen, int timeoutMs) {
+    xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 8, 8, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &events);
+    bool reparented = false;
+    const std::int64_t deadline = MonotonicNs() + std::int64_t{timeoutMs} * 1'000'000;
+    std::int64_t nextMap = 0;
+    while (MonotonicNs() < deadline && !xcb_connection_has_error(connection)) {
+        if (!reparented && MonotonicNs() >= nextMap) {
+            xcb_map_window(connection, window);
+            xcb_flush(connection);
+            nextMap = MonotonicNs() + kRemapNs;
+        }
+        while (auto event = Own(xcb_poll_for_event(connection))) {
+            int type = event->response_type & ~0x80;
+            reparented = reparented || type == XCB_REPARENT_NOTIFY;
+            if (reparented && type == XCB_MAP_NOTIFY) {
+                xcb_destroy_window(connection, window);
+                xcb_flush(connection);
+                return true;
+            }
+        }
+        timespec pause{0, kPollNs};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -192,8 +229,16 @@ int main(int argc, char** argv) {
     Target target;
     std::string dumpPath;
     int timeoutMs = kDefaultTimeoutMs;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool windowManager = false;
+    for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--window-manager") {
+            windowManager = true;
+            continue;
+        }
+        if (i + 1 == argc) {
+            break;
+        }
         if (option == "--class") {
             target.windowClass = argv[i + 1];
         } else if (option == "--timeout-ms") {
@@ -201,6 +246,7 @@ int main(int argc, char** argv) {
         } else if (option == "--dump") {
             dumpPath = argv[i + 1];
         }
+        ++i;
     }
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -211,6 +257,16 @@ int main(int argc, char** argv) {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber; ++i) {
         xcb_screen_next(&screens);
+    }
+    if (windowManager) {
+        bool ready = WaitForWindowManager(connection, screens.data, timeoutMs);
+        xcb_disconnect(connection);
+        if (!ready) {
+            std::fprintf(stderr,
+                         "first_paint_probe: no window manager showed a window within %d ms\n",
+                         timeoutMs);
+        }
+        return ready ? 0 : 1;
     }
     Probe probe(connection, screens.data);
     std::printf("ready\n");
@@ -224,7 +280,8 @@ int main(int argc, char** argv) {
     while (MonotonicNs() < deadline) {
         windows = probe.FindWindows(target);
         for (xcb_window_t window : windows) {
-            if (probe.Painted(window, dumpPath)) {
+            if (probe.MapState(window) == XCB_MAP_STATE_VIEWABLE &&
+                probe.Painted(window, dumpPath)) {
                 std::printf("%lld 0x%x\n", static_cast<long long>(MonotonicNs()), window);
                 xcb_disconnect(connection);
                 return 0;
@@ -235,12 +292,15 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "first_paint_probe: no painted window of process %u within %d ms; connection "
-                 "error %d; %zu viewable windows of it\n",
+                 "error %d; %zu windows of it\n",
                  target.pid, timeoutMs, xcb_connection_has_error(connection), windows.size());
     for (xcb_window_t window : windows) {
+        int mapState = probe.MapState(window);
         probe.Painted(window, "");
-        std::fprintf(stderr, "  window 0x%x: %.4f of its pixels differ from the commonest colour\n",
-                     window, probe.LastShare());
+        std::fprintf(stderr,
+                     "  window 0x%x: map state %d (2 is viewable); %.4f of its pixels on the "
+                     "screen differ from the commonest colour\n",
+                     window, mapState, probe.LastShare());
     }
     xcb_disconnect(connection);
     return 1;
