@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
@@ -41,6 +42,10 @@ QRect IconWindow::PictureRect() const {
 
 void IconWindow::SetPicture(const QImage& picture) {
     picture_ = picture;
+    // Scaled once here, by whole pixels, so that a tick only copies the picture to the screen.
+    int side = kPictureUnits * scale_;
+    scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
     update(PictureRect());
 }
 
@@ -88,10 +93,18 @@ void IconWindow::UpdateGeometry() {
     }
 }
 
-void IconWindow::paintEvent(QPaintEvent* /*event*/) {
+void IconWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (PictureRect().contains(event->rect())) {
+        painter.drawImage(PictureRect().topLeft(), scaledPicture_);
+        return;
+    }
     painter.fillRect(rect(), kTitleBackground);
-    painter.drawImage(PictureRect(), picture_);
+    if (scaledPicture_.isNull()) {
+        painter.drawImage(PictureRect(), picture_);
+    } else {
+        painter.drawImage(PictureRect().topLeft(), scaledPicture_);
+    }
     QRect titleRect(0, PictureRect().bottom() + 1 + kTitleGap, width(),
                     height() - PictureRect().height() - kTitleGap);
     painter.setPen(kTitleText);

@@ -54,6 +54,7 @@ private:
     void EmitPendingClick();
 
     QImage picture_;
+    QImage scaledPicture_;
     QString title_;
     int scale_ = 2;
     bool pressed_ = false;

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/display_setup.h"
 #include "shell/clock_program.h"
 #include "shell/command_line.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = shell::RunClockCommandLine(argc, argv)) {
         return *status;
     }
+    platform::PrepareDisplayConnection();
     QApplication app(argc, argv);
     return shell::RunClockProgram(app);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Settings of the display connection that must be made before the application object exists.
+// Images go to the X server as plain requests rather than through shared memory: with shared
+// memory the toolkit waits for the server's answer before every paint, which wakes a program
+// that paints once a second three times instead of once. A user's own setting is kept.
+void PrepareDisplayConnection();
+
+}  // namespace platform
