@@ -41,7 +41,12 @@ bool ProgramStarter::Start(const std::string& program) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kChildReadyFd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The started program gets the default handling of SIGCHLD back, whatever the starter chose.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
