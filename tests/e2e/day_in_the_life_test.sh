@@ -29,6 +29,8 @@ failures=0
 pids=()
 
 cleanup() {
+  # The notices of the clock running now, also one the test never came to know.
+  [ -n "${clock:-}" ] && for notice in $(pgrep -P "$clock" -x tw_alarm); do kill "$notice"; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$work"
 }

@@ -56,6 +56,10 @@ FakedClock::FakedClock(fs::path program, fs::path home)
     : program_(std::move(program)), home_(std::move(home)), timeFile_(home_ / "faketime") {}
 
 FakedClock::~FakedClock() {
+    // A test that stopped early may not have listed every notice the clock started.
+    if (clock_.state() == QProcess::Running) {
+        Notices();
+    }
     for (pid_t notice : notices_) {
         ::kill(notice, SIGKILL);
     }
