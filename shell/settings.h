@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "shell/clock_state.h"
@@ -15,10 +16,10 @@ inline constexpr char kClockSection[] = "Tockwise";
 inline constexpr char kAlarmsSection[] = "Alarms";
 inline constexpr char kNoSound[] = "<none>";
 
-// The room the settings are read into, terminator included: a wave name of 13 characters (an 8.3
-// file name) and a directory of 127.
-inline constexpr std::size_t kWaveNameBufferSize = 14;
-inline constexpr std::size_t kDirectoryBufferSize = 128;
+// Sound names and folders are read whole: a Linux file name and folder are longer than the 13 and
+// 127 characters of the old 8.3 names, and a cut name would play the wrong file or none.
+inline constexpr std::size_t kWaveNameBufferSize = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t kDirectoryBufferSize = std::numeric_limits<std::size_t>::max();
 
 inline constexpr std::uint16_t kDefaultSnoozeTime = 15;
 inline constexpr std::uint16_t kDefaultRemindTime = 2;

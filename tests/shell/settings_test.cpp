@@ -69,13 +69,14 @@ TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
     EXPECT_EQ(state.soundSlots[kAlarmSlot].fullPath, "/a/alarm.wav");
 }
 
-TEST_F(SettingsTest, NamesAreCutToTheirBuffers) {
-    const std::string longDirectory = "/" + std::string(199, 'd');
+TEST_F(SettingsTest, LongNamesAreKeptWhole) {
+    const std::string longDirectory = "/" + std::string(299, 'd') + "/";
     WriteIni("[Tockwise]\nCwave=abcdefghijklmnopqrst.wav\nCpath=" + longDirectory + "\n");
     Load();
 
-    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "abcdefghijklm");
-    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, longDirectory.substr(0, 127));
+    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "abcdefghijklmnopqrst.wav");
+    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, longDirectory);
+    EXPECT_EQ(state.soundSlots[kChimeSlot].fullPath, longDirectory + "abcdefghijklmnopqrst.wav");
 }
 
 TEST_F(SettingsTest, SoundSlotsFollowTheirEntries) {
