@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kMaxLineChars = 127;
 constexpr std::size_t kFirstShownBreak = 22;
 constexpr std::size_t kMeridiemPosition = 20;
+constexpr std::size_t kYearPosition = 6;
+constexpr std::size_t kFourDigitYearEnd = 10;
 constexpr std::uint16_t kNoon = 12;
 constexpr const char* kReturnMark = "\u00AB";
 
@@ -66,12 +68,18 @@ std::string FormatAlarmLine(const AlarmRecord& record) {
 
 ListedDateTime ParseAlarmLine(std::string_view line) {
     ListedDateTime listed;
-    listed.year = NumberFromText(6, 10, line);
+    // A year of more than four digits moves the rest of the line to the right.
+    std::size_t yearEnd = line.find(' ', kYearPosition);
+    std::size_t shift = yearEnd != std::string_view::npos && yearEnd > kFourDigitYearEnd
+                            ? yearEnd - kFourDigitYearEnd
+                            : 0;
+    listed.year = NumberFromText(kYearPosition, kFourDigitYearEnd + shift, line);
     std::uint16_t month = NumberFromText(0, 2, line);
     std::uint16_t day = NumberFromText(3, 5, line);
-    listed.hour = NumberFromText(14, 16, line);
-    listed.minute = NumberFromText(17, 19, line);
-    char meridiem = line.size() > kMeridiemPosition ? line[kMeridiemPosition] : '\0';
+    listed.hour = NumberFromText(14 + shift, 16 + shift, line);
+    listed.minute = NumberFromText(17 + shift, 19 + shift, line);
+    std::size_t meridiemAt = kMeridiemPosition + shift;
+    char meridiem = line.size() > meridiemAt ? line[meridiemAt] : '\0';
     if (meridiem == 'p' && listed.hour != kNoon) {
         listed.hour = static_cast<std::uint16_t>(listed.hour + kNoon);
     }

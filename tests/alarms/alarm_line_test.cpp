@@ -79,6 +79,17 @@ TEST(ParseAlarmLine, ReadsBackDateAndTimeForEveryHourAndRule) {
     }
 }
 
+TEST(ParseAlarmLine, AYearOfFiveDigitsShiftsTheRestOfTheLine) {
+    AlarmRecord record = Alarm(10000, 365, 13, 45, Daily, "far ahead");
+    std::string line = FormatAlarmLine(record);
+    ASSERT_EQ(line.substr(0, 27), "12/31/10000    01:45 pm    ");
+    ListedDateTime listed = ParseAlarmLine(line);
+    EXPECT_EQ(listed.year, 10000);
+    EXPECT_EQ(listed.dayOfYear, 365);
+    EXPECT_EQ(listed.hour, 13);
+    EXPECT_EQ(listed.minute, 45);
+}
+
 TEST(ParseAlarmLine, TwelveOClockLines) {
     ListedDateTime am = ParseAlarmLine("12/31/1995    12:05 am    Once\t");
     EXPECT_EQ(am.dayOfYear, 364);
