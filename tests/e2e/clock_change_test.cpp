@@ -178,7 +178,8 @@ TEST_F(ClockChangeTest, ClocksGoBackAndAnAlarmInTheRepeatedHourFiresTheFirstTime
     EXPECT_EQ(AlarmFile(), (std::vector<std::string>{
                                "2024 day 301 02:30 rule 1001 daily in the repeated hour",
                            }));
-    // The notices got their minute ticks through the second 02:30, so the clock did sample it.
+    // The notices got their minute ticks up to the second 02:45, so the clock sampled the repeated
+    // hour.
     const std::vector<e2e::SeenMessage> ticks = bus.Seen(alarms::AM_MINUTE_TICK);
     ASSERT_FALSE(ticks.empty());
     EXPECT_GE(ticks.back().clockTime, UtcAt(2024, 10, 27, 1, 45, 0));
