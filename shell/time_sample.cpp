@@ -66,7 +66,10 @@ SampleResult SampleTime(ClockState& state, const std::tm& now) {
     Format(sample.minuteText, "%M", now);
     Format(sample.hourText, "%I", now);
 
-    if (now.tm_yday != sample.dayOfYear || state.TitleRefresh || !sample.dateTaken) {
+    // The year counts as well as the day number: the same day of another year is another date,
+    // with its own weekday and its own alarms.
+    const bool newDate = now.tm_yday != sample.dayOfYear || now.tm_year + 1900 != sample.year;
+    if (newDate || state.TitleRefresh || !sample.dateTaken) {
         if (!state.ShowTimeTitle) {
             result.title = DateTitle(now);
         }

@@ -148,15 +148,14 @@ TEST_F(ClockTest, DateTitleStaysAllDayAndChangesAtMidnight) {
     EXPECT_EQ(state.sample.dayOfYear, 66);
 }
 
-TEST_F(ClockTest, SameDayNumberInAnotherYearIsTakenOnlyAtTheNextDay) {
+TEST_F(ClockTest, SameDayNumberInAnotherYearIsTakenAtOnce) {
     StartQuietly(At(2026, 3, 7, 10, 0));
     TickAt(At(2027, 3, 7, 10, 0), ClockMessageKind::TimeChange);
-    EXPECT_TRUE(platform.titles.empty());
-    EXPECT_EQ(state.sample.year, 2026);
-
-    TickAt(At(2027, 3, 8, 0, 0), ClockMessageKind::TimeChange);
-    EXPECT_EQ(platform.titles, (Calls{"Mon Mar 08"}));
+    EXPECT_EQ(platform.titles, (Calls{"Sun Mar 07"}));
     EXPECT_EQ(state.sample.year, 2027);
+
+    TickAt(At(2027, 3, 7, 10, 1));
+    EXPECT_EQ(platform.titles, (Calls{"Sun Mar 07"}));
 }
 
 TEST_F(ClockTest, RightButtonSwitchesAtOnceAndTheDateComesBack) {
