@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench format clean test-sanitize
+.PHONY: deps configure build run test bench format clean test-sanitize fuzz
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,29 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen $(SANITIZE_ENV) \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets of fuzz/, built with clang and both sanitizers, each run FUZZ_RUNS inputs
+# from its seeds in fuzz/corpus/<target>/. Inputs found on the way collect in
+# $(FUZZ_DIR)/corpus/<target>/, a crashing one in $(FUZZ_DIR)/<target>-crash-*.
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 1000000
+FUZZ_FLAGS ?= -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTOCKWISE_FUZZ=ON -DTOCKWISE_SANITIZE=ON \
+  -DTOCKWISE_BUILD_TESTS=OFF -DTOCKWISE_BUILD_BENCH=OFF
+FUZZERS ?= alarm_file_fuzzer private_profile_fuzzer alarm_block_fuzzer alarm_line_fuzzer \
+  alarm_entry_fuzzer
+
+fuzz: deps
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(FUZZ_DIR) -G Ninja $(FUZZ_FLAGS); fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tw_fuzzers
+	@failed=; for f in $(FUZZERS); do \
+	  echo "== $$f"; mkdir -p $(FUZZ_DIR)/corpus/$$f; \
+	  $(SANITIZE_ENV) $(FUZZ_DIR)/bin/$$f -runs=$(FUZZ_RUNS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/$$f- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f \
+	    || failed="$$failed $$f"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed" >&2; exit 1; fi
 
 # Installs the programs, the help file, the sounds, the icon and the desktop entry under PREFIX;
 # DESTDIR, when given, stages them there for a package.
