@@ -20,7 +20,7 @@ run: build
 	scripts/run-clock $(BUILD_DIR)/bin/tockwise
 
 test: build
-	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen \
+	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, assertions on. The

@@ -92,7 +92,12 @@ faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
 launcher=$!
 pids+=($launcher)
 # faketime runs the clock as its child.
-wait_for 50 pgrep -P "$launcher" || { echo "FAIL: the clock did not start"; exit 1; }
+wait_for 200 pgrep -P "$launcher" || {
+  echo "FAIL: the clock did not start"
+  kill -0 "$launcher" 2>/dev/null || { wait "$launcher"; echo "faketime ended with status $?"; }
+  cat "$work/clock.log"
+  exit 1
+}
 clock=$(pgrep -P "$launcher" | head -n1)
 pids+=($clock)
 icon=$(wait_for_window '^Sat Mar 07$') ||
