@@ -56,7 +56,10 @@ std::string_view MessageBytes(const AlarmRecord& record) {
 
 void SetMessage(AlarmRecord& record, std::string_view bytes) {
     std::size_t length = Utf8CutPoint(bytes, kMaxTextLength);
-    std::memcpy(record.text.data(), bytes.data(), length);
+    // An empty view may carry no storage at all.
+    if (length > 0) {
+        std::memcpy(record.text.data(), bytes.data(), length);
+    }
     record.text[length] = '\0';
     record.textLength = static_cast<std::uint16_t>(length);
 }
