@@ -174,30 +174,6 @@ std::string_view StripEnclosingQuotes(std::string_view value) {
     return value;
 }
 
-std::optional<std::string> LookUp(std::string_view section, std::string_view key,
-                                  const std::filesystem::path& file) {
-    const FileBytes contents = ReadWholeFile(file);
-    if (contents.status != ReadStatus::kRead) {
-        return std::nullopt;
-    }
-    IniFile ini;
-    ini.SetMultiKey(true);
-    if (ini.LoadData(contents.bytes.data(), contents.bytes.size()) < 0) {
-        return std::nullopt;
-    }
-    const std::string sectionName(TrimBlanks(section));
-    const std::string keyName(TrimBlanks(key));
-    IniFile::TNamesDepend values;
-    if (!ini.GetAllValues(sectionName.c_str(), keyName.c_str(), values) || values.empty()) {
-        return std::nullopt;
-    }
-    // SimpleIni promises no order among a repeated key's values; the first in the file counts.
-    const auto first =
-        std::min_element(values.begin(), values.end(),
-                         [](const auto& a, const auto& b) { return a.nOrder < b.nOrder; });
-    return std::string(StripEnclosingQuotes(first->pItem));
-}
-
 // A line of the file as it was read: its text and the bytes that ended it (none for a last line
 // without a line break).
 struct Line {
@@ -223,6 +199,14 @@ std::vector<Line> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+bool HoldsNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
+bool IsLoneBracket(std::string_view text) {
+    return TrimBlanks(text) == "[";
+}
+
 enum class LineKind { kBlank, kComment, kSection, kBrokenSection, kKey, kOther };
 
 struct LineMeaning {
@@ -234,6 +218,9 @@ struct LineMeaning {
 // read finds. A '[' line without ']' is no section, but SimpleIni files the keys after it under
 // a name no caller can give.
 LineMeaning Classify(std::string_view text) {
+    if (HoldsNul(text)) {
+        return {LineKind::kOther, {}};
+    }
     text = TrimLeadingBlanks(text);
     if (text.empty()) {
         return {LineKind::kBlank, {}};
@@ -255,12 +242,72 @@ LineMeaning Classify(std::string_view text) {
     return {LineKind::kKey, TrimBlanks(text.substr(0, equals))};
 }
 
-LineMeaning ClassifyLine(const std::vector<Line>& lines, std::size_t index) {
+// A line's text without the byte order mark that may open the file.
+std::string_view ClassifiedText(const std::vector<Line>& lines, std::size_t index) {
     std::string_view text = lines[index].text;
     if (index == 0 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
-    return Classify(text);
+    return text;
+}
+
+LineMeaning ClassifyLine(const std::vector<Line>& lines, std::size_t index) {
+    return Classify(ClassifiedText(lines, index));
+}
+
+// The bytes SimpleIni is given: the file's own, except for the damaged lines it would read
+// differently from the line on its own. A NUL byte would end its input there, so a line holding
+// one is passed over; after a '[' it skips line breaks, so a '[' alone on its line would take the
+// next line as the section's name, and such a line gets a character that keeps it to itself.
+// Writes classify both kinds the same way, so a write changes the very line a read finds.
+std::string WithDamagedLinesPassedOver(const std::string& bytes) {
+    std::vector<Line> lines = SplitLines(bytes);
+    bool damaged = false;
+    std::string readable;
+    readable.reserve(bytes.size() + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view text = lines[i].text;
+        if (HoldsNul(text)) {
+            text = {};
+            damaged = true;
+        }
+        readable.append(text);
+        if (IsLoneBracket(ClassifiedText(lines, i))) {
+            readable.append("?");
+            damaged = true;
+        }
+        readable.append(lines[i].lineBreak);
+    }
+    return damaged ? readable : bytes;
+}
+
+std::optional<std::string> LookUp(std::string_view section, std::string_view key,
+                                  const std::filesystem::path& file) {
+    // No key of the file holds a NUL byte, and SimpleIni would end the name at one.
+    if (HoldsNul(section) || HoldsNul(key)) {
+        return std::nullopt;
+    }
+    const FileBytes contents = ReadWholeFile(file);
+    if (contents.status != ReadStatus::kRead) {
+        return std::nullopt;
+    }
+    const std::string readable = WithDamagedLinesPassedOver(contents.bytes);
+    IniFile ini;
+    ini.SetMultiKey(true);
+    if (ini.LoadData(readable.data(), readable.size()) < 0) {
+        return std::nullopt;
+    }
+    const std::string sectionName(TrimBlanks(section));
+    const std::string keyName(TrimBlanks(key));
+    IniFile::TNamesDepend values;
+    if (!ini.GetAllValues(sectionName.c_str(), keyName.c_str(), values) || values.empty()) {
+        return std::nullopt;
+    }
+    // SimpleIni promises no order among a repeated key's values; the first in the file counts.
+    const auto first =
+        std::min_element(values.begin(), values.end(),
+                         [](const auto& a, const auto& b) { return a.nOrder < b.nOrder; });
+    return std::string(StripEnclosingQuotes(first->pItem));
 }
 
 // Where a write lands in the file's lines.

@@ -18,7 +18,8 @@ namespace platform {
 // one pair of enclosing quotes are removed from a value read from the file; the default is only
 // cut. A line is a comment only when its first non-blank character is ';' (or '#'), so a value
 // may hold ';' and end in '\'. When a key is repeated the first one counts, and a section that
-// appears twice is read as one.
+// appears twice is read as one. A damaged line, one holding a NUL byte or a '[' with nothing
+// after it, is passed over on its own: the lines after it read as they would without it.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, std::size_t bufferSize,
                                     const std::filesystem::path& file);
@@ -41,7 +42,8 @@ unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, in
 // removal takes every line of the key). A new key goes after the last entry of the section's
 // first appearance, a new section at the end after a blank line. Lines the write adds end the
 // way the file's first line ends, with LF in a new file; a last line without a line break gets
-// one when a line is added after it. Surrounding blanks of section and key are ignored.
+// one when a line is added after it. Surrounding blanks of section and key are ignored. Damaged
+// lines are kept as they are and, as for reading, belong to no key.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value,
                                const std::filesystem::path& file);

@@ -214,6 +214,54 @@ TEST_F(PrivateProfile, WritesLandWhereTheyBelong) {
     }
 }
 
+// A damaged line, one with a NUL byte or a '[' and nothing after it, is passed over alone: the
+// keys after it read as before, a write changes the very line a read finds, and the damaged line
+// stays byte for byte.
+TEST_F(PrivateProfile, DamagedLinesArePassedOverAloneByReadsAndWrites) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* readSection;
+        const char* readKey;
+        const char* valueBefore;
+        std::string after;  // the file once readKey is set to "7"
+    };
+    const Case cases[] = {
+        {"a NUL in a value leaves the sections after it readable",
+         "[Tockwise]\nOnTop=1\0\n[Alarms]\nNumAlarms=3\n"s, "Alarms", "NumAlarms", "3",
+         "[Tockwise]\nOnTop=1\0\n[Alarms]\nNumAlarms=7\n"s},
+        {"the key on a line with a NUL is not read, and a write adds a whole one",
+         "[Tockwise]\nOnTop=1\0\n[Alarms]\nNumAlarms=3\n"s, "Tockwise", "OnTop", "<default>",
+         "[Tockwise]\nOnTop=1\0\nOnTop=7\n[Alarms]\nNumAlarms=3\n"s},
+        {"a section header with a NUL opens no section", "[A]\nk=1\n[B]\0\nk=2\n"s, "A", "k", "1",
+         "[A]\nk=7\n[B]\0\nk=2\n"s},
+        {"a NUL on the last line", "[A]\r\nk=1\r\n\0"s, "A", "k", "1", "[A]\r\nk=7\r\n\0"s},
+        {"a lone '[' does not swallow the next header", "[\n[Alarms]\nNumAlarms=3\n"s, "Alarms",
+         "NumAlarms", "3", "[\n[Alarms]\nNumAlarms=7\n"s},
+        {"after a byte-order mark and with blanks",
+         "\xEF\xBB\xBF [ \t\r\n[Alarms]\r\nNumAlarms=3\r\n"s, "Alarms", "NumAlarms", "3",
+         "\xEF\xBB\xBF [ \t\r\n[Alarms]\r\nNumAlarms=7\r\n"s},
+        {"a lone '[' does not join the next lines into a section name", "[\n  \nA]\nk=2\n"s, "A",
+         "k", "<default>", "[\n  \nA]\nk=2\n\n[A]\nk=7\n"s},
+        {"a lone '[' ends the section before it", "[A]\n[\nk=2\n"s, "A", "k", "<default>",
+         "[A]\nk=7\n[\nk=2\n"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(ini_, c.before);
+        EXPECT_EQ(Read(c.readSection, c.readKey), c.valueBefore);
+        ASSERT_TRUE(WritePrivateProfileString(c.readSection, c.readKey, "7", ini_));
+        EXPECT_EQ(ReadFileBytes(ini_), c.after);
+        EXPECT_EQ(GetPrivateProfileInt(c.readSection, c.readKey, 0, ini_), 7u);
+    }
+
+    // So no key holds a NUL, and a name holding one is not cut short to another key's.
+    WriteFileBytes(ini_, "[A]\nk=1\n");
+    EXPECT_EQ(Read("A", "k\0x"s), "<default>");
+    EXPECT_EQ(Read("A\0B"s, "k"), "<default>");
+}
+
 TEST_F(PrivateProfile, WriteCreatesAFileWithItsFolder) {
     const auto fresh = folder_ / "config" / "tockwise" / "tockwise.ini";
 
