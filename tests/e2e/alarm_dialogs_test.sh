@@ -3,89 +3,23 @@
 # Alt+F7 on the clock opens the Alarm dialog, an alarm typed in with the keyboard alone is in the
 # alarm file after Enter, Alt+F8 lists it in Modify Alarms, and Delete of the only alarm closes
 # that dialog and removes the alarm file. Screenshots of both dialogs are kept.
-# While tockwise does not link the dialogs in, the test is skipped with a message (exit 77); once
-# it does, a dialog that does not open or misbehaves fails.
 # Usage: alarm_dialogs_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
-# A bus of its own, so that no other test's clock or notices hear this one.
-if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
-  export TOCKWISE_TEST_OWN_BUS=1
-  exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/desktop_session.sh" "$@"
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
-work=$(mktemp -d)
-display_number=$(( 70 + RANDOM % 400 ))
-export DISPLAY=":$display_number"
 export TOCKWISE_HOME="$work/home"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 alarms="$TOCKWISE_HOME/tockwise.dat"
 ini="$TOCKWISE_HOME/tockwise.ini"
 mkdir -p "$TOCKWISE_HOME" "$shots"
-failures=0
-pids=()
 
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Whether the clock program holds the dialog's entry function, that is whether its menu command
-# can open it at all.
-linked() {
-  command -v nm >/dev/null 2>&1 || return 0
-  # Not grep -q: nm stopped early by a closed pipe would fail the pipeline.
-  nm -C "$bin/tockwise" 2>/dev/null | grep "dialogs::$1(" >/dev/null
-}
-
-if ! linked RunSetAlarmDialog || ! linked RunModifyAlarmsDialog; then
-  echo "SKIP: tockwise does not call dialogs::RunSetAlarmDialog and RunModifyAlarmsDialog yet"
-  exit 77
-fi
-
-# Waits up to $1 tenths of a second for a command to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
-# The first visible window of the clock whose title matches $1; without --all, xdotool would take
-# a window that meets any one of the conditions.
-visible_window() { xdotool search --all --onlyvisible --pid "$clock" --name "$1" 2>/dev/null | head -n1; }
-# Waits up to five seconds for the clock to show a window whose title matches $1, and prints its
-# id.
-wait_for_window() {
-  local window
-  for _ in $(seq 50); do
-    window=$(visible_window "$1")
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to five seconds for the clock to show no window whose title matches $1.
-wait_until_gone() {
-  for _ in $(seq 50); do [ -z "$(visible_window "$1")" ] && return 0; sleep 0.1; done
-  return 1
-}
 # Gives the keyboard to the window and waits until it has it.
 keyboard_to() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
   sleep 0.3
 }
 
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
 
 # Saturday 7 March 2026, a few minutes before ten.
 faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &

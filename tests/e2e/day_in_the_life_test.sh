@@ -8,49 +8,26 @@
 # step: the typed record after OK, unchanged across the restart, moved on a day once it fired.
 # Usage: day_in_the_life_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
-# A bus of its own, so that no other test's clock or notices hear this one.
-if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
-  export TOCKWISE_TEST_OWN_BUS=1
-  exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/desktop_session.sh" "$@"
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
-work=$(mktemp -d)
-display_number=$(( 70 + RANDOM % 400 ))
-export DISPLAY=":$display_number"
 export TOCKWISE_HOME="$work/home"
-export QT_QPA_PLATFORM=xcb
 export TZ=UTC
-unset WAYLAND_DISPLAY
 alarms="$TOCKWISE_HOME/tockwise.dat"
 ini="$TOCKWISE_HOME/tockwise.ini"
 mkdir -p "$TOCKWISE_HOME" "$shots" "$work/pulse" "$work/sounds"
-failures=0
-pids=()
 
-cleanup() {
-  # The notices of the clock running now, also one the test never came to know.
+# The notices of the clock running now, also one the test never came to know.
+before_cleanup() {
   [ -n "${clock:-}" ] && for notice in $(pgrep -P "$clock" -x tw_alarm); do kill "$notice"; done
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 # A step that the rest of the day cannot go on without.
 give_up() {
   echo "FAIL: $*"
   echo "--- clock log"; cat "$work/clock"*.log 2>/dev/null
   echo "--- bus"; cat "$work/bus.log" 2>/dev/null
   exit 1
-}
-
-# Waits up to $1 tenths of a second for a command to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
 }
 
 faketime_library=$(find /usr/lib -name libfaketime.so.1 -print -quit)
@@ -73,12 +50,7 @@ start_clock() {
 }
 
 # --- The desktop.
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || give_up "Xvfb did not start"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop || give_up "the desktop (Xvfb, openbox) did not start"
 
 # --- A sound server of the test's own with a null sink. Every stream that starts on it is
 # written down with its properties: the file it plays and the process that plays it.

@@ -6,35 +6,12 @@
 # notice beside it and finds its help file and sounds in share/tockwise/.
 # Usage: install_test.sh <build folder> <version>
 set -uo pipefail
-# A bus of its own, so that no other test's clock or notices hear this one.
-if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
-  export TOCKWISE_TEST_OWN_BUS=1
-  exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/desktop_session.sh" "$@"
 build=${1:?build folder}
 version=${2:?version}
-work=$(mktemp -d)
 stage="$work/stage"
 prefix=/opt/tockwise
 root="$stage$prefix"
-failures=0
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Waits up to $1 tenths of a second for a command to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 
 # The width and the height of a PNG file, from its header.
 png_size() {
@@ -103,24 +80,15 @@ done
 
 # The installed clock on a desktop, with an alarm ten seconds ahead: a Once alarm on 31 January
 # 1995 at 10:01 in the record layout, the clock started at 10:00:50 that day.
-display_number=$(( 70 + RANDOM % 400 ))
-export DISPLAY=":$display_number"
 export TOCKWISE_HOME="$work/home"
-export QT_QPA_PLATFORM=xcb
 export TZ=UTC
-unset WAYLAND_DISPLAY
 mkdir -p "$TOCKWISE_HOME"
 ini="$TOCKWISE_HOME/tockwise.ini"
 printf '\x0c\x00\xcb\x07\x1e\x00\x0a\x00\x01\x00\xe8\x03\xff\xff\x80\x00Call the vet' \
   >"$TOCKWISE_HOME/tockwise.dat"
 printf '[Alarms]\nNumAlarms=1\n' >"$ini"
 
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
 
 # Started directly under libfaketime, so that the clock's own process id is known.
 LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 -print -quit) FAKETIME='@1995-01-31 10:00:50' \

@@ -6,45 +6,13 @@
 # ends it.
 # Usage: notice_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
-# A bus of its own, so that no other test's clock or notices hear this one.
-if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
-  export TOCKWISE_TEST_OWN_BUS=1
-  exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/desktop_session.sh" "$@"
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
-work=$(mktemp -d)
-display_number=$(( 70 + RANDOM % 400 ))
-export DISPLAY=":$display_number"
 export TOCKWISE_HOME="$work/home"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 mkdir -p "$TOCKWISE_HOME" "$shots"
-failures=0
-pids=()
 
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Waits up to $1 tenths of a second for a command to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || { echo "FAIL: Xvfb did not start"; exit 1; }
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
 
 dbus-monitor --session "type='signal',interface='org.tockwise.AlarmMsg'" >"$work/bus.log" 2>&1 &
 pids+=($!)
