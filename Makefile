@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench format clean test-sanitize fuzz
+.PHONY: deps configure build run test test-build test-sanitize bench format clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -19,7 +19,15 @@ build: configure
 run: build
 	scripts/run-clock $(BUILD_DIR)/bin/tockwise
 
-test: build
+# The steps of each target run one after the other; the builds and ctest use the cores.
+.NOTPARALLEL:
+
+# Every test: the suite as the programs are built for use, then the same suite built with the
+# sanitizers.
+test: test-build test-sanitize
+
+# The suite as the programs are built for use, alone: the quicker run while working.
+test-build: build
 	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
@@ -39,7 +47,7 @@ test-sanitize: deps
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
 	  cmake -S . -B $(SANITIZE_DIR) -G Ninja $(SANITIZE_FLAGS); fi
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen $(SANITIZE_ENV) \
+	cd $(SANITIZE_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 $(SANITIZE_ENV) \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built with clang and both sanitizers, each run FUZZ_RUNS inputs
@@ -79,4 +87,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
