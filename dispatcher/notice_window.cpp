@@ -13,6 +13,7 @@
 #include "alarms/alarm_protocol.h"
 #include "dispatcher/bus_round_trip.h"
 #include "dispatcher/notice_picture.h"
+#include "platform/notice_presence.h"
 #include "platform/shared_block.h"
 #include "resources/icons.h"
 
@@ -162,6 +163,11 @@ std::optional<alarms::AlarmRecord> NoticeWindow::CopyBlock(std::uint16_t handle)
 }
 
 void NoticeWindow::PostAlarmMsg(std::uint16_t code) {
+    // The name goes first: a clock starting in between must not count a notice that has said
+    // it is done.
+    if (code == alarms::AM_DISPATCHER_DONE) {
+        platform::WithdrawNotice();
+    }
     bus_.Post(code, 0);
 }
 

@@ -10,7 +10,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "dialogs/about_dialog.h"
@@ -19,6 +22,7 @@
 #include "dialogs/options_dialog.h"
 #include "platform/file_locations.h"
 #include "platform/message_box.h"
+#include "platform/notice_presence.h"
 #include "platform/program_start.h"
 #include "resources/clock_strings.h"
 #include "resources/icons.h"
@@ -90,6 +94,10 @@ ClockWindow::~ClockWindow() = default;
 void ClockWindow::Start() {
     // Subscribed before the first tick, which may fire an alarm, so no answer is missed.
     bus_.Subscribe();
+    // Notices left by an earlier run of the clock still wait for minute ticks and will report
+    // when they close.
+    state_.handOff.DispatcherCount = static_cast<std::int16_t>(
+        std::min<int>(platform::RunningNoticeCount(), std::numeric_limits<std::int16_t>::max()));
     StartClock(state_, *this, clock_);
     PlaceIcon();
     icon_.show();

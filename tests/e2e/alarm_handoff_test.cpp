@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -227,6 +228,40 @@ TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLas
     QTest::qWait(kQuietMs);
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtLastClose);
     EXPECT_EQ(clock.state(), QProcess::Running);
+}
+
+// A notice outlives the clock that started it (the user may quit and start the clock while an
+// alarm is up); the next clock still ticks its minutes, so a snoozed or ringing alarm reminds
+// again, and stops once that notice closes.
+TEST_F(AlarmHandOffTest, ANoticeOfAnEarlierRunGetsTheMinuteTicksOfTheNextClock) {
+    Store({Alarm(1995, 30, 10, 0, alarms::Once, "still ringing")});
+    StartClock(UtcAt(1995, 1, 31, 10, 0, 5));
+    ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
+    std::set<pid_t> running;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 1; }, kPatienceMs));
+
+    clock.terminate();
+    ASSERT_TRUE(clock.waitForFinished());
+    ASSERT_EQ(::kill(*running.begin(), 0), 0) << "the notice ended with the clock";
+
+    StartClock(UtcAt(1995, 1, 31, 10, 1, 5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.tockwise.Clock"));
+        },
+        kPatienceMs));
+    const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    EXPECT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1))
+        << "the new clock sent no minute tick to the notice left running";
+
+    ::kill(*running.begin(), SIGTERM);
+    ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
+    const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
+    MoveTime(60);
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
 }
 
 TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTicksWhole) {

@@ -155,18 +155,30 @@ check_alarm_file "$typed" "after OK"
 grep -q '^NumAlarms=1' "$ini" && pass "the settings file counts one alarm" ||
   fail "NumAlarms=1 not in the settings file: $(tr '\n' '|' <"$ini")"
 
+# Close on the clock's menu; the clock ends with status 0.
+close_clock() {
+  local icon status
+  icon=$(window_of "$clock" '^Sat Mar 07$')
+  xdotool mousemove --window "$icon" 20 20 click 1
+  sleep 0.5
+  xdotool key c
+  if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
+    wait "$clock"
+    status=$?
+    [ "$status" -eq 0 ] && pass "Close on the menu ended the clock $1" ||
+      fail "Close ended the clock with status $status"
+  else
+    give_up "the clock did not end on Close"
+  fi
+}
+# How many notices hold their bus name, that is still wait for minute ticks.
+notice_names() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames |
+    grep -c '"org\.tockwise\.Notice\.'
+}
+
 # --- Close on the menu ends the clock; the alarm stays in the file.
-icon=$(window_of "$clock" '^Sat Mar 07$')
-xdotool mousemove --window "$icon" 20 20 click 1
-sleep 0.5
-xdotool key c
-if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
-  wait "$clock"
-  status=$?
-  [ "$status" -eq 0 ] && pass "Close on the menu ended the clock" || fail "Close ended the clock with status $status"
-else
-  give_up "the clock did not end on Close"
-fi
+close_clock "with the alarm set"
 check_alarm_file "$typed" "with the clock closed"
 
 # --- The clock starts again a little before ten.
@@ -209,6 +221,8 @@ next_minute() {
 }
 
 wait_for 30 icon_is alarm && pass "the icon shows the ringing bell" || fail "icon state: $(icon_state)"
+[ "$(notice_names)" -eq 1 ] && pass "the ringing notice holds its bus name" ||
+  fail "$(notice_names) notices hold a bus name while one rings"
 "$bin/grab_screen" "$shots/day-notice-ringing.png" "$(notice_icon)" 2>/dev/null
 
 # --- A right click snoozes it: the minute after gives no reminder.
@@ -241,6 +255,22 @@ sleep 5
   fail "minute ticks went on after the acknowledgement"
 [ "$(times_heard reminder.wav)" -eq "$reminders" ] && pass "no reminder after the acknowledgement" ||
   fail "a reminder was heard after the acknowledgement"
+[ "$(notice_names)" -eq 0 ] && pass "the acknowledged notice gave its bus name up" ||
+  fail "$(notice_names) notices hold a bus name after the acknowledgement"
+
+# --- The clock closed and started again while the acknowledged notice is up: the new clock
+# does not count it, so it sends no minute tick either.
+close_clock "with the acknowledged notice up"
+kill -0 "$notice" 2>/dev/null && pass "the notice outlives the clock" || fail "the notice ended with the clock"
+set_time '2026-03-07 10:03:40'
+start_clock 3
+wait_for_window "$clock" '^Sat Mar 07$' >/dev/null || give_up "the clock did not start a third time"
+sleep 1
+ticks=$(bus_count 0)
+set_time '2026-03-07 10:03:58'
+sleep 5
+[ "$(bus_count 0)" -eq "$ticks" ] && pass "the clock started again sends no minute tick" ||
+  fail "the clock started again sent minute ticks for an acknowledged notice"
 
 # --- A double click opens the notice.
 xdotool mousemove --window "$(notice_icon)" 20 20 click --repeat 2 --delay 80 1
