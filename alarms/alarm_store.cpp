@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
 #include "platform/wait_cursor.h"
+#include "resources/settings_keys.h"
 
 namespace alarms {
 
@@ -18,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAlarmsSection = "Alarms";
-constexpr const char* kNumAlarmsKey = "NumAlarms";
+using resources::kAlarmsSection;
+using resources::kNumAlarmsKey;
 constexpr std::uint32_t kMaxCount = 0xFFFF;
 
 bool StoreCount(AlarmStore& store, std::uint32_t count) {

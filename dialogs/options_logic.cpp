@@ -4,15 +4,16 @@
 #include <system_error>
 
 #include "platform/private_profile.h"
+#include "resources/settings_keys.h"
 
 namespace dialogs {
 
 namespace {
 
-constexpr char kClockSection[] = "Tockwise";
-constexpr char kAlarmsSection[] = "Alarms";
-constexpr char kSnoozeTimeKey[] = "SnoozeTime";
-constexpr char kRemindTimeKey[] = "RemindTime";
+using resources::kAlarmsSection;
+using resources::kClockSection;
+using resources::kRemindTimeKey;
+using resources::kSnoozeTimeKey;
 constexpr std::size_t kMinuteCharacters = 2;
 
 // Names are read back whole: the room of the old fixed buffers would cut a long file name.
@@ -25,9 +26,9 @@ struct SoundKeys {
 };
 
 constexpr std::array<SoundKeys, kOptionsEventCount> kSoundKeys{{
-    {kClockSection, "Cwave", "Cpath"},
-    {kClockSection, "Awave", "Apath"},
-    {kAlarmsSection, "Bwave", "Bpath"},
+    {kClockSection, resources::kChimeWaveKey, resources::kChimePathKey},
+    {kClockSection, resources::kAlarmWaveKey, resources::kAlarmPathKey},
+    {kAlarmsSection, resources::kReminderWaveKey, resources::kReminderPathKey},
 }};
 
 bool IsUtf8ContinuationByte(char c) {

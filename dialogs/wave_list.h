@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "resources/settings_keys.h"
+
 // The list of sound files to choose from, filled by the rules of a directory list box: the wave
 // files of one folder, its subfolders in brackets, "[..]" to go up, and "<none>" for no sound.
 namespace dialogs {
 
-inline constexpr char kNoSound[] = "<none>";
+using resources::kNoSound;
 
 enum class WaveListKind { File, Directory, Parent, NoSound };
 

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "platform/private_profile.h"
+#include "resources/settings_keys.h"
 
 namespace dispatcher {
 
 namespace {
 
-constexpr const char* kSection = "Alarms";
-constexpr const char* kNoSound = "<none>";
+using resources::kNoSound;
+constexpr const char* kSection = resources::kAlarmsSection;
 constexpr int kDefaultSnoozeTime = 15;
 constexpr int kDefaultRemindTime = 2;
 // Long enough for any path, so that a long folder or file name is kept whole.
@@ -25,16 +26,18 @@ constexpr unsigned kMaxRemindTime = std::numeric_limits<std::uint16_t>::max();
 
 NoticeSettings ReadNoticeSettings(const std::filesystem::path& iniFile) {
     NoticeSettings settings;
-    settings.SnoozeTime = static_cast<std::uint16_t>(std::min(
-        platform::GetPrivateProfileInt(kSection, "SnoozeTime", kDefaultSnoozeTime, iniFile),
-        kMaxSnoozeTime));
-    settings.RemindTime = static_cast<std::uint16_t>(std::min(
-        platform::GetPrivateProfileInt(kSection, "RemindTime", kDefaultRemindTime, iniFile),
-        kMaxRemindTime));
-    std::string wave =
-        platform::GetPrivateProfileString(kSection, "Bwave", kNoSound, kTextBufferSize, iniFile);
-    std::string path =
-        platform::GetPrivateProfileString(kSection, "Bpath", "", kTextBufferSize, iniFile);
+    settings.SnoozeTime = static_cast<std::uint16_t>(
+        std::min(platform::GetPrivateProfileInt(kSection, resources::kSnoozeTimeKey,
+                                                kDefaultSnoozeTime, iniFile),
+                 kMaxSnoozeTime));
+    settings.RemindTime = static_cast<std::uint16_t>(
+        std::min(platform::GetPrivateProfileInt(kSection, resources::kRemindTimeKey,
+                                                kDefaultRemindTime, iniFile),
+                 kMaxRemindTime));
+    std::string wave = platform::GetPrivateProfileString(kSection, resources::kReminderWaveKey,
+                                                         kNoSound, kTextBufferSize, iniFile);
+    std::string path = platform::GetPrivateProfileString(kSection, resources::kReminderPathKey, "",
+                                                         kTextBufferSize, iniFile);
     settings.ReminderSoundOn = wave != kNoSound;
     if (settings.ReminderSoundOn) {
         settings.ReminderSoundPath = path + wave;

@@ -7,22 +7,23 @@
 #include <string_view>
 
 #include "platform/private_profile.h"
+#include "resources/settings_keys.h"
 
 namespace shell {
 
 namespace {
 
-constexpr char kChimeWaveKey[] = "Cwave";
-constexpr char kAlarmWaveKey[] = "Awave";
-constexpr char kChimePathKey[] = "Cpath";
-constexpr char kAlarmPathKey[] = "Apath";
-constexpr char kReminderWaveKey[] = "Bwave";
-constexpr char kReminderPathKey[] = "Bpath";
-constexpr char kSnoozeTimeKey[] = "SnoozeTime";
-constexpr char kRemindTimeKey[] = "RemindTime";
-constexpr char kOnTopKey[] = "OnTop";
-constexpr char kIconXKey[] = "IconX";
-constexpr char kIconYKey[] = "IconY";
+using resources::kAlarmPathKey;
+using resources::kAlarmWaveKey;
+using resources::kChimePathKey;
+using resources::kChimeWaveKey;
+using resources::kIconXKey;
+using resources::kIconYKey;
+using resources::kOnTopKey;
+using resources::kReminderPathKey;
+using resources::kReminderWaveKey;
+using resources::kRemindTimeKey;
+using resources::kSnoozeTimeKey;
 
 // Room for any int with its sign and the terminator.
 constexpr std::size_t kCoordinateBufferSize = 12;

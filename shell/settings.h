@@ -6,15 +6,16 @@
 #include <limits>
 #include <optional>
 
+#include "resources/settings_keys.h"
 #include "shell/clock_state.h"
 
 // The clock's settings in its settings file: what start-up reads, and the keys the clock writes
 // itself.
 namespace shell {
 
-inline constexpr char kClockSection[] = "Tockwise";
-inline constexpr char kAlarmsSection[] = "Alarms";
-inline constexpr char kNoSound[] = "<none>";
+using resources::kAlarmsSection;
+using resources::kClockSection;
+using resources::kNoSound;
 
 // Sound names and folders are read whole: a Linux file name and folder are longer than the 13 and
 // 127 characters of the old 8.3 names, and a cut name would play the wrong file or none.

@@ -1,0 +1,29 @@
+#pragma once
+
+// The sections and keys of the settings file, in one place for the clock, its dialogs and the
+// notice, which all read and write the one file.
+namespace resources {
+
+inline constexpr char kClockSection[] = "Tockwise";
+inline constexpr char kAlarmsSection[] = "Alarms";
+
+// [Tockwise]: the chime and alarm sounds, the icon's place and the top-most band.
+inline constexpr char kChimeWaveKey[] = "Cwave";
+inline constexpr char kChimePathKey[] = "Cpath";
+inline constexpr char kAlarmWaveKey[] = "Awave";
+inline constexpr char kAlarmPathKey[] = "Apath";
+inline constexpr char kIconXKey[] = "IconX";
+inline constexpr char kIconYKey[] = "IconY";
+inline constexpr char kOnTopKey[] = "OnTop";
+
+// [Alarms]: the count of the alarm file's records, the reminder sound and the minutes.
+inline constexpr char kNumAlarmsKey[] = "NumAlarms";
+inline constexpr char kReminderWaveKey[] = "Bwave";
+inline constexpr char kReminderPathKey[] = "Bpath";
+inline constexpr char kSnoozeTimeKey[] = "SnoozeTime";
+inline constexpr char kRemindTimeKey[] = "RemindTime";
+
+// The sound name that stands for no sound.
+inline constexpr char kNoSound[] = "<none>";
+
+}  // namespace resources
