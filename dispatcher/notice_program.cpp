@@ -8,7 +8,6 @@
 #include "dispatcher/quit_signals.h"
 #include "platform/alarm_bus.h"
 #include "platform/file_locations.h"
-#include "platform/notice_presence.h"
 #include "platform/program_start.h"
 
 namespace dispatcher {
@@ -24,7 +23,6 @@ int RunNoticeProgram(QApplication& app) {
                      "tw_alarm: no session bus; the clock cannot hand this notice an "
                      "alarm\n");
     }
-    platform::AnnounceNotice();
 
     NoticeState state;
     state.IniPath = platform::SiblingFileName("INI");

@@ -5,11 +5,11 @@
 // which reports when it is done.
 namespace platform {
 
-// Takes this notice's name; false when there is no session bus.
+// Takes this notice's name, as it takes its alarm; false when there is no session bus.
 bool AnnounceNotice();
 
-// Gives the name up: called as the notice reports that it is done, as from then on it waits for
-// no minute tick.
+// Gives the name up, as the notice reports that it is done: from then on it waits for no minute
+// tick.
 void WithdrawNotice();
 
 // How many notices hold a name now; 0 without a session bus.
