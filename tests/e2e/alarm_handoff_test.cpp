@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,53 +23,20 @@
 #include "platform/alarm_bus.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
+#include "tests/e2e/faked_clock.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ChildrenNamed;
+using e2e::UtcAt;
 using testsupport::Alarm;
 
 constexpr int kPatienceMs = 20000;
 // Long enough for the clock to tick a few times after something it should not react to.
 constexpr int kQuietMs = 3000;
-
-std::time_t UtcAt(int year, int month, int day, int hour, int minute, int second) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return timegm(&parts);
-}
-
-// The processes whose parent is parent and whose program is name, from /proc.
-std::set<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
-    std::set<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) {
-            continue;
-        }
-        const std::size_t open = line.find('(');
-        const std::size_t close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == parent && line.substr(open + 1, close - open - 1) == name) {
-            children.insert(static_cast<pid_t>(std::stoi(line.substr(0, open))));
-        }
-    }
-    return children;
-}
 
 // The real clock, started in a temporary home at a moment of the test's choosing, with the real
 // notice program beside it; the test watches the AlarmMsg bus. The clock and the notices it
