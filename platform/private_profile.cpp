@@ -260,25 +260,20 @@ LineMeaning ClassifyLine(const std::vector<Line>& lines, std::size_t index) {
 // one is passed over; after a '[' it skips line breaks, so a '[' alone on its line would take the
 // next line as the section's name, and such a line gets a character that keeps it to itself.
 // Writes classify both kinds the same way, so a write changes the very line a read finds.
-std::string WithDamagedLinesPassedOver(const std::string& bytes) {
-    std::vector<Line> lines = SplitLines(bytes);
-    bool damaged = false;
+std::string WithDamagedLinesPassedOver(std::string_view bytes) {
+    const std::vector<Line> lines = SplitLines(bytes);
     std::string readable;
     readable.reserve(bytes.size() + 1);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view text = lines[i].text;
-        if (HoldsNul(text)) {
-            text = {};
-            damaged = true;
+        if (!HoldsNul(lines[i].text)) {
+            readable.append(lines[i].text);
         }
-        readable.append(text);
         if (IsLoneBracket(ClassifiedText(lines, i))) {
             readable.append("?");
-            damaged = true;
         }
         readable.append(lines[i].lineBreak);
     }
-    return damaged ? readable : bytes;
+    return readable;
 }
 
 std::optional<std::string> LookUp(std::string_view section, std::string_view key,
