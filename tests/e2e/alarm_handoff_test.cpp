@@ -75,7 +75,7 @@ protected:
     void SetTime(std::time_t at) {
         fakeNow = at;
         const fs::path staged = home / "faketime.new";
-        std::ofstream(staged) << (at - std::time(nullptr)) << "\n";
+        std::ofstream(staged) << (at - e2e::RealNow()) << "\n";
         fs::rename(staged, timeFile);
     }
     void MoveTime(std::time_t seconds) { SetTime(fakeNow + seconds); }

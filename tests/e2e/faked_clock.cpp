@@ -26,6 +26,16 @@ std::time_t UtcAt(int year, int month, int day, int hour, int minute, int second
     return timegm(&parts);
 }
 
+// The real time to the second as clock_gettime reads it. time() reads the kernel's coarse clock,
+// which can still show the last second for a few milliseconds after the clock under test (whose
+// faked time() reads the precise one) has begun the next, so a broadcast sent on the second would
+// seem to arrive a second early.
+std::time_t RealNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 std::set<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     std::set<pid_t> children;
     std::error_code error;
@@ -92,7 +102,7 @@ bool FakedClock::Start(std::time_t at, const QString& timeZone) {
 }
 
 void FakedClock::SetTime(std::time_t at) {
-    offset_ = at - std::time(nullptr);
+    offset_ = at - RealNow();
     // libfaketime reads a bare number as a date: an offset needs its sign.
     const fs::path staged = home_ / "faketime.new";
     std::ofstream(staged) << (offset_ < 0 ? "" : "+") << offset_ << "\n";
@@ -104,7 +114,7 @@ void FakedClock::MoveTime(std::time_t seconds) {
 }
 
 std::time_t FakedClock::Now() const {
-    return std::time(nullptr) + offset_;
+    return RealNow() + offset_;
 }
 
 std::set<pid_t> FakedClock::Notices() {

@@ -20,6 +20,8 @@ class QDBusMessage;
 namespace e2e {
 
 std::time_t UtcAt(int year, int month, int day, int hour, int minute, int second);
+// The real time (UTC), read from the same precise clock as the faked time of the programs.
+std::time_t RealNow();
 
 // The processes whose parent is parent and whose program is name, from /proc.
 std::set<pid_t> ChildrenNamed(pid_t parent, const std::string& name);
