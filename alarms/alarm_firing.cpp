@@ -1,6 +1,8 @@
 #include "alarms/alarm_firing.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
@@ -25,18 +27,37 @@ void ReleaseBlock(HandOff& handOff, FiringPlatform& platform) {
     handOff.HandOffBusy = false;
 }
 
-// No dispatcher will show the alarm: the clock takes back what it set up for one, and shows the
-// alarm itself so that it is not lost. A dispatcher that was offered the block and did not take
-// it is ended, so that it neither shows a second copy later nor reports a count the clock has
-// already taken back.
-void GiveUp(HandOff& handOff, FiringPlatform& platform) {
-    if (handOff.stage == HandOffStage::Offered) {
-        platform.EndDispatcher(handOff.process);
-    }
-    ReleaseBlock(handOff, platform);
+void Uncount(HandOff& handOff) {
     if (handOff.DispatcherCount > 0) {
         --handOff.DispatcherCount;
     }
+}
+
+// The offered block has been taken: the due test may run again.
+void BlockTaken(HandOff& handOff, FiringPlatform& platform) {
+    ReleaseBlock(handOff, platform);
+    handOff.stage = HandOffStage::Idle;
+}
+
+// No dispatcher will show the alarm: the clock takes back what it set up for one, and shows the
+// alarm itself so that it is not lost. A dispatcher that was offered the block and did not take
+// it is ended, so that it neither shows a second copy later nor reports a count the clock has
+// already taken back; one that took it in that very moment wins, and is left to show it.
+void GiveUp(HandOff& handOff, FiringPlatform& platform) {
+    if (handOff.stage == HandOffStage::Offered) {
+        if (!platform.WithdrawOffer(handOff.process)) {
+            BlockTaken(handOff, platform);
+            return;
+        }
+        platform.EndDispatcher(handOff.process);
+        // One that reported done before it took the block has been uncounted already.
+        if (handOff.countedDispatchers.erase(handOff.process) != 0) {
+            Uncount(handOff);
+        }
+    } else {
+        Uncount(handOff);
+    }
+    ReleaseBlock(handOff, platform);
     handOff.stage = HandOffStage::Idle;
     platform.ShowAlarmItself(handOff.alarm);
 }
@@ -160,24 +181,49 @@ void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
 }
 
 void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t code,
-                    std::uint32_t /*lParam*/) {
+                    std::uint32_t /*lParam*/, const AlarmMsgSender& sender) {
     switch (code) {
-        case AM_DISPATCHER_DONE:
-            // Any dispatcher reports, also one this clock did not start (from an earlier run, or
-            // started by hand). Below zero the count would never again be 0, and the minute
-            // ticks would never stop.
-            if (handOff.DispatcherCount > 0) {
-                --handOff.DispatcherCount;
+        case AM_DISPATCHER_DONE: {
+            // Any program on the bus can send this; only a dispatcher the clock counts lowers the
+            // count, each once, or a ringing dispatcher would lose its minute ticks. A dispatcher
+            // that closes may be gone before its report is read, so its bus name, learnt when it
+            // took its block, tells who it was.
+            auto counted = std::find_if(
+                handOff.countedDispatchers.begin(), handOff.countedDispatchers.end(),
+                [&sender](const auto& entry) {
+                    return (!sender.busName.empty() && entry.second == sender.busName) ||
+                           (sender.process != 0 && entry.first == sender.process);
+                });
+            if (counted != handOff.countedDispatchers.end()) {
+                const std::int64_t process = counted->first;
+                handOff.countedDispatchers.erase(counted);
+                Uncount(handOff);
+                platform.ForgetDispatcher(process);
             }
             return;
-        case AM_BLOCK_TAKEN:
-            if (handOff.stage == HandOffStage::Offered) {
-                ReleaseBlock(handOff, platform);
-                handOff.stage = HandOffStage::Idle;
+        }
+        case AM_BLOCK_TAKEN: {
+            auto counted = handOff.countedDispatchers.find(sender.process);
+            if (sender.process == 0 || counted == handOff.countedDispatchers.end()) {
+                return;
+            }
+            counted->second = sender.busName;
+            if (handOff.stage == HandOffStage::Offered && sender.process == handOff.process) {
+                BlockTaken(handOff, platform);
             }
             return;
+        }
         default:
             return;
+    }
+}
+
+void CountEarlierDispatchers(HandOff& handOff, const std::vector<AlarmMsgSender>& dispatchers) {
+    for (const AlarmMsgSender& dispatcher : dispatchers) {
+        if (handOff.DispatcherCount < std::numeric_limits<std::int16_t>::max() &&
+            handOff.countedDispatchers.emplace(dispatcher.process, dispatcher.busName).second) {
+            ++handOff.DispatcherCount;
+        }
     }
 }
 
@@ -185,6 +231,7 @@ void DispatcherReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t s
                      std::int64_t process) {
     if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
         handOff.process = process;
+        handOff.countedDispatchers.emplace(process, std::string());
         handOff.stage = HandOffStage::Offered;
         handOff.ticksWaited = 0;
         platform.PostAlarmMsg(AM_NEW_ALARM, handOff.AlarmBlockHandle);

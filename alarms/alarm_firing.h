@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "alarms/alarm_protocol.h"
 #include "alarms/alarm_record.h"
@@ -28,6 +30,11 @@ public:
     virtual std::uint32_t StartDispatcher() = 0;
     // Ends a dispatcher at once, without its showing or reporting anything more.
     virtual void EndDispatcher(std::int64_t process) = 0;
+    // Takes the offer back from the dispatcher that has not said it took the block: true when
+    // it can no longer take it, false when it took it in that same moment.
+    virtual bool WithdrawOffer(std::int64_t process) = 0;
+    // A counted dispatcher reported that it is done: the clock lets go of what it held for it.
+    virtual void ForgetDispatcher(std::int64_t process) = 0;
     // Puts the bytes in a new shared block; its handle, or 0 when none could be made.
     virtual std::uint16_t ShareAlarmBlock(const AlarmBlockBytes& bytes) = 0;
     virtual void FreeAlarmBlock() = 0;
@@ -58,6 +65,10 @@ struct HandOff {
     bool HandOffBusy = false;
     // Dispatchers started by this clock that have not reported AM_DISPATCHER_DONE.
     std::int16_t DispatcherCount = 0;
+    // The counted dispatchers that are ready, by process id, with the bus name each speaks from
+    // once it is known: those this clock started and those of an earlier run that it found at
+    // start. Only their reports move the hand-off.
+    std::map<std::int64_t, std::string> countedDispatchers;
     std::uint16_t AlarmBlockHandle = 0;
 
     HandOffStage stage = HandOffStage::Idle;
@@ -85,10 +96,20 @@ bool IsAlarmDue(const AlarmStore& store, const HandOff& handOff, const AlarmTime
 void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
                std::optional<std::string_view> alarmSound, const AlarmTime& now);
 
-// The clock's AlarmMsg handler: acts on AM_DISPATCHER_DONE and on AM_BLOCK_TAKEN while a block
-// is offered; every other message is ignored.
+// Who broadcast an AlarmMsg: its unique bus name, and its process when the bus could tell (0 when
+// it could not, as for a program that has ended since).
+struct AlarmMsgSender {
+    std::string busName;
+    std::int64_t process = 0;
+};
+
+// The clock's AlarmMsg handler: acts on AM_DISPATCHER_DONE from a counted dispatcher and on
+// AM_BLOCK_TAKEN from the dispatcher offered the block; every other message is ignored.
 void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t code,
-                    std::uint32_t lParam);
+                    std::uint32_t lParam, const AlarmMsgSender& sender);
+
+// Counts the dispatchers of an earlier run that are still up, as the clock starts.
+void CountEarlierDispatchers(HandOff& handOff, const std::vector<AlarmMsgSender>& dispatchers);
 
 // A started dispatcher is ready to receive messages: the block is offered to it. A dispatcher
 // that comes too late for its hand-off is ended.

@@ -18,6 +18,9 @@ public:
     // A copy of the offered block, or none when there is no such block or it is not a
     // well-formed alarm. The block is closed again before this returns.
     virtual std::optional<alarms::AlarmRecord> CopyBlock(std::uint16_t handle) = 0;
+    // Holds the copied alarm as this notice's own: false when the clock gave up on this notice in
+    // that moment and shows the alarm itself.
+    virtual bool ClaimAlarm() = 0;
     // Broadcasts an AlarmMsg with lParam 0.
     virtual void PostAlarmMsg(std::uint16_t code) = 0;
     // The window's title, which is also the icon's title.

@@ -162,13 +162,15 @@ std::optional<alarms::AlarmRecord> NoticeWindow::CopyBlock(std::uint16_t handle)
     return alarms::ReadAlarmBlock(bytes->data(), bytes->size());
 }
 
+// The notice holds its name from taking its alarm until it is done, so that a clock started in
+// the meantime counts it; each change comes before the message, so that no clock counts a notice
+// that will not report.
+bool NoticeWindow::ClaimAlarm() {
+    return platform::AnnounceNotice();
+}
+
 void NoticeWindow::PostAlarmMsg(std::uint16_t code) {
-    // The notice holds its name from taking its alarm until it is done, so that a clock started
-    // in the meantime counts it; each change comes before the message, so that no clock counts a
-    // notice that will not report.
-    if (code == alarms::AM_BLOCK_TAKEN) {
-        platform::AnnounceNotice();
-    } else if (code == alarms::AM_DISPATCHER_DONE) {
+    if (code == alarms::AM_DISPATCHER_DONE) {
         platform::WithdrawNotice();
     }
     bus_.Post(code, 0);

@@ -34,6 +34,7 @@ public:
     NoticeTextView& View() { return view_; }
 
     std::optional<alarms::AlarmRecord> CopyBlock(std::uint16_t handle) override;
+    bool ClaimAlarm() override;
     void PostAlarmMsg(std::uint16_t code) override;
     void SetTitle(std::string_view title) override;
     void SetTopMost(bool topMost) override;

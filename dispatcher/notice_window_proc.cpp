@@ -31,6 +31,10 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
     if (!offered) {
         return;
     }
+    if (!platform.ClaimAlarm()) {
+        platform.Quit(kQuitStatus);
+        return;
+    }
     platform.PostAlarmMsg(alarms::AM_BLOCK_TAKEN);
 
     // The message ends at its first NUL even where the stated length runs on past it, so no

@@ -33,7 +33,8 @@ void AlarmBus::OnSignal(const QDBusMessage& message) {
         return;
     }
     const QList<QVariant> arguments = message.arguments();
-    emit Received(arguments.at(0).value<quint16>(), arguments.at(1).value<quint32>());
+    emit Received(arguments.at(0).value<quint16>(), arguments.at(1).value<quint32>(),
+                  message.service());
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 
 class QDBusMessage;
@@ -25,8 +26,9 @@ public:
     bool Post(std::uint16_t code, std::uint32_t lParam);
 
 signals:
-    // A well-formed AlarmMsg; messages of another shape are dropped.
-    void Received(quint16 code, quint32 lParam);
+    // A well-formed AlarmMsg, with the unique bus name of the program that sent it; messages of
+    // another shape are dropped.
+    void Received(quint16 code, quint32 lParam, const QString& sender);
 
 private slots:
     void OnSignal(const QDBusMessage& message);

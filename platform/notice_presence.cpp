@@ -4,9 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QString>
 #include <QStringList>
-#include <algorithm>
 
 namespace platform {
 
@@ -14,41 +12,81 @@ namespace {
 
 // A notice's name is this with "p" and its process id after it (a name element may not start
 // with a digit).
-const QString kNoticeNamePrefix = QStringLiteral("org.tockwise.Notice.");
+const QString kNoticeNamePrefix = QStringLiteral("org.tockwise.Notice.p");
 
-QString NoticeName() {
-    return kNoticeNamePrefix + QStringLiteral("p%1").arg(::getpid());
+QString NoticeName(std::int64_t process) {
+    return kNoticeNamePrefix + QString::number(process);
+}
+
+QDBusConnectionInterface* BusInterface() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() ? bus.interface() : nullptr;
+}
+
+// Registers the name for this connection; false when another holds it or there is no bus.
+bool RegisterName(QDBusConnectionInterface& bus, const QString& name) {
+    auto reply = bus.registerService(name, QDBusConnectionInterface::DontQueueService,
+                                     QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
 }
 
 }  // namespace
 
 bool AnnounceNotice() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) {
-        return false;
-    }
-    auto reply =
-        bus.interface()->registerService(NoticeName(), QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    QDBusConnectionInterface* bus = BusInterface();
+    return !bus || RegisterName(*bus, NoticeName(::getpid()));
 }
 
 void WithdrawNotice() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.interface()) {
-        bus.interface()->unregisterService(NoticeName());
+    if (QDBusConnectionInterface* bus = BusInterface()) {
+        bus->unregisterService(NoticeName(::getpid()));
     }
 }
 
-int RunningNoticeCount() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) {
+bool ClaimNoticeName(std::int64_t process) {
+    QDBusConnectionInterface* bus = BusInterface();
+    return !bus || RegisterName(*bus, NoticeName(process));
+}
+
+void ReleaseNoticeName(std::int64_t process) {
+    if (QDBusConnectionInterface* bus = BusInterface()) {
+        bus->unregisterService(NoticeName(process));
+    }
+}
+
+std::vector<RunningNotice> RunningNotices() {
+    std::vector<RunningNotice> notices;
+    QDBusConnectionInterface* bus = BusInterface();
+    if (!bus) {
+        return notices;
+    }
+    const QStringList names = bus->registeredServiceNames().value();
+    for (const QString& name : names) {
+        if (!name.startsWith(kNoticeNamePrefix)) {
+            continue;
+        }
+        bool isNumber = false;
+        const std::int64_t process = name.mid(kNoticeNamePrefix.size()).toLongLong(&isNumber);
+        // A name that another program took in a notice's stead reports nothing, and is not
+        // counted.
+        if (!isNumber || process <= 0 || BusNameProcess(name) != process) {
+            continue;
+        }
+        const QString owner = bus->serviceOwner(name).value();
+        if (!owner.isEmpty()) {
+            notices.push_back({process, owner.toStdString()});
+        }
+    }
+    return notices;
+}
+
+std::int64_t BusNameProcess(const QString& busName) {
+    QDBusConnectionInterface* bus = BusInterface();
+    if (!bus || busName.isEmpty()) {
         return 0;
     }
-    const QStringList names = bus.interface()->registeredServiceNames().value();
-    return static_cast<int>(std::count_if(names.begin(), names.end(), [](const QString& name) {
-        return name.startsWith(kNoticeNamePrefix);
-    }));
+    auto reply = bus->servicePid(busName);
+    return reply.isValid() ? static_cast<std::int64_t>(reply.value()) : 0;
 }
 
 }  // namespace platform

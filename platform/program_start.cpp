@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -72,6 +73,7 @@ bool ProgramStarter::Start(const std::string& program) {
         ::close(pipeFds[0]);
         return false;
     }
+    handle_ = ProcessHandle(pid);
     auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this,
             [this, notifier, child = qint64(pid)](QSocketDescriptor, QSocketNotifier::Type) {
@@ -91,6 +93,10 @@ bool ProgramStarter::Start(const std::string& program) {
                 }
             });
     return true;
+}
+
+ProcessHandle ProgramStarter::TakeHandle() {
+    return std::move(handle_);
 }
 
 void SignalReady() {

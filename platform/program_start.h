@@ -5,6 +5,8 @@
 #include <QObject>
 #include <string>
 
+#include "platform/process_handle.h"
+
 class QSocketNotifier;
 
 namespace platform {
@@ -24,9 +26,16 @@ public:
     // Starts the program; false when it could not be started at all. Ready or Failed follows.
     bool Start(const std::string& program);
 
+    // The handle on the started process, taken as it started; empty before Start and after the
+    // first call.
+    ProcessHandle TakeHandle();
+
 signals:
     void Ready(qint64 pid);
     void Failed(qint64 pid);
+
+private:
+    ProcessHandle handle_;
 };
 
 // Started programs are never waited for: with this, the system reaps them when they end, so

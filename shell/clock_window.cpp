@@ -1,6 +1,5 @@
 #include "shell/clock_window.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -13,9 +12,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
+#include "alarms/alarm_protocol.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/modify_dialog.h"
@@ -80,13 +79,18 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::Tick); });
     connect(&ticker_, &platform::SecondTicker::TimeChanged, this,
             [this] { Send(ClockMessageKind::TimeChange); });
-    connect(&bus_, &platform::AlarmBus::Received, this, [this](quint16 code, quint32 lParam) {
-        ClockMessage message;
-        message.kind = ClockMessageKind::AlarmMsg;
-        message.code = code;
-        message.lParam = lParam;
-        Send(message);
-    });
+    connect(&bus_, &platform::AlarmBus::Received, this,
+            [this](quint16 code, quint32 lParam, const QString& sender) {
+                ClockMessage message;
+                message.kind = ClockMessageKind::AlarmMsg;
+                message.code = code;
+                message.lParam = lParam;
+                // The clock acts only on what its own notices report, so it asks who spoke.
+                if (code == alarms::AM_DISPATCHER_DONE || code == alarms::AM_BLOCK_TAKEN) {
+                    message.sender = {sender.toStdString(), platform::BusNameProcess(sender)};
+                }
+                Send(message);
+            });
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -96,8 +100,11 @@ void ClockWindow::Start() {
     bus_.Subscribe();
     // Notices left by an earlier run of the clock still wait for minute ticks and will report
     // when they close.
-    state_.handOff.DispatcherCount = static_cast<std::int16_t>(
-        std::min<int>(platform::RunningNoticeCount(), std::numeric_limits<std::int16_t>::max()));
+    std::vector<alarms::AlarmMsgSender> earlier;
+    for (const platform::RunningNotice& notice : platform::RunningNotices()) {
+        earlier.push_back({notice.busName, notice.process});
+    }
+    alarms::CountEarlierDispatchers(state_.handOff, earlier);
     StartClock(state_, *this, clock_);
     PlaceIcon();
     icon_.show();
@@ -283,6 +290,7 @@ std::uint32_t ClockWindow::StartDispatcher() {
     auto* starter = new platform::ProgramStarter(this);
     connect(starter, &platform::ProgramStarter::Ready, this, [this, starter, start](qint64 pid) {
         starter->deleteLater();
+        noticeHandles_[pid] = starter->TakeHandle();
         ClockMessage message;
         message.kind = ClockMessageKind::DispatcherReady;
         message.start = start;
@@ -304,11 +312,23 @@ std::uint32_t ClockWindow::StartDispatcher() {
 }
 
 // A dispatcher ended on a signal it cannot catch reports nothing more, where one that closes
-// its window would still report AM_DISPATCHER_DONE.
+// its window would still report AM_DISPATCHER_DONE. It is ended through the handle taken as it
+// started: its process id may belong to another program by now.
 void ClockWindow::EndDispatcher(std::int64_t process) {
-    if (process > 0) {
-        ::kill(static_cast<pid_t>(process), SIGKILL);
+    auto handle = noticeHandles_.find(process);
+    if (handle != noticeHandles_.end()) {
+        handle->second.Kill();
+        noticeHandles_.erase(handle);
     }
+    platform::ReleaseNoticeName(process);
+}
+
+bool ClockWindow::WithdrawOffer(std::int64_t process) {
+    return platform::ClaimNoticeName(process);
+}
+
+void ClockWindow::ForgetDispatcher(std::int64_t process) {
+    noticeHandles_.erase(process);
 }
 
 std::uint16_t ClockWindow::ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) {

@@ -4,11 +4,13 @@
 
 #include <QImage>
 #include <QObject>
+#include <map>
 #include <memory>
 
 #include "platform/alarm_bus.h"
 #include "platform/help_window.h"
 #include "platform/icon_window.h"
+#include "platform/process_handle.h"
 #include "platform/second_ticker.h"
 #include "platform/shared_block.h"
 #include "platform/sound.h"
@@ -50,6 +52,8 @@ public:
 
     std::uint32_t StartDispatcher() override;
     void EndDispatcher(std::int64_t process) override;
+    bool WithdrawOffer(std::int64_t process) override;
+    void ForgetDispatcher(std::int64_t process) override;
     std::uint16_t ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) override;
     void FreeAlarmBlock() override;
     void PostAlarmMsg(std::uint16_t code, std::uint32_t lParam) override;
@@ -74,6 +78,8 @@ private:
     platform::AlarmBus bus_;
     platform::SharedBlock block_;
     std::uint32_t lastStart_ = 0;
+    // A handle on each notice this clock started that has not reported done, by process id.
+    std::map<std::int64_t, platform::ProcessHandle> noticeHandles_;
     std::unique_ptr<QMenu> menu_;
     QAction* alwaysOnTop_ = nullptr;
     QAction* modifyAlarms_ = nullptr;

@@ -37,7 +37,8 @@ void Tick(ClockState& state, ClockPlatform& platform, const ClockSource& clock) 
 void HandOffMessage(ClockState& state, ClockPlatform& platform, const ClockMessage& message) {
     switch (message.kind) {
         case ClockMessageKind::AlarmMsg:
-            alarms::HandleAlarmMsg(state.handOff, platform, message.code, message.lParam);
+            alarms::HandleAlarmMsg(state.handOff, platform, message.code, message.lParam,
+                                   message.sender);
             return;
         case ClockMessageKind::DispatcherReady:
             alarms::DispatcherReady(state.handOff, platform, message.start, message.process);

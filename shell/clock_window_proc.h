@@ -36,11 +36,12 @@ enum ClockCommand : std::uint16_t {
 
 struct ClockMessage {
     ClockMessageKind kind = ClockMessageKind::Tick;
-    std::uint16_t command = 0;  // for SystemCommand: the menu item, a ClockCommand or another
-    std::uint16_t code = 0;     // for AlarmMsg: the AM_ code
-    std::uint32_t lParam = 0;   // for AlarmMsg
-    std::uint32_t start = 0;    // for DispatcherReady and DispatcherFailed: the start's number
-    std::int64_t process = 0;   // for DispatcherReady
+    std::uint16_t command = 0;      // for SystemCommand: the menu item, a ClockCommand or another
+    std::uint16_t code = 0;         // for AlarmMsg: the AM_ code
+    std::uint32_t lParam = 0;       // for AlarmMsg
+    std::uint32_t start = 0;        // for DispatcherReady and DispatcherFailed: the start's number
+    std::int64_t process = 0;       // for DispatcherReady
+    alarms::AlarmMsgSender sender;  // for AlarmMsg
 };
 
 struct ClockReply {

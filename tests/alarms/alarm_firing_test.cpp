@@ -21,6 +21,11 @@ using testsupport::RecordingFiringPlatform;
 using Calls = std::vector<std::string>;
 
 constexpr std::int64_t kProcess = 4242;
+
+// A broadcast's sender as the bus names it, from a process that is still running.
+AlarmMsgSender From(std::int64_t process) {
+    return {":1." + std::to_string(process), process};
+}
 const std::string kOffer =
     "PostAlarmMsg(3, " + std::to_string(RecordingFiringPlatform::kBlockHandle) + ")";
 
@@ -52,9 +57,11 @@ public:
         }
     }
     // The new dispatcher becomes ready and takes the block.
+    // Each start's dispatcher is a process of its own.
     void HandOver(std::uint32_t start = 1) {
-        DispatcherReady(handOff, platform, start, kProcess);
-        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+        const std::int64_t process = kProcess + start - 1;
+        DispatcherReady(handOff, platform, start, process);
+        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(process));
     }
     std::string OfferedMessage(std::size_t block) const {
         const auto alarm = ReadAlarmBlock(platform.blocks.at(block).data(), kAlarmBlockSize);
@@ -151,7 +158,7 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
 
         DispatcherReady(handOff, platform, 1, kProcess);
         EXPECT_EQ(platform.calls.back(), kOffer);
-        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
         EXPECT_EQ(platform.calls.back(), "FreeAlarmBlock");
         EXPECT_FALSE(handOff.HandOffBusy);
         EXPECT_EQ(handOff.DispatcherCount, 1) << "the dispatcher runs until it reports done";
@@ -167,7 +174,7 @@ TEST_F(FiringTest, HandOffHoldsTheNextAlarmUntilTheBlockIsTaken) {
     Ticks({1995, 30, 10, 31}, kTakeTicks - 1);
     EXPECT_EQ(platform.Count("StartDispatcher"), 1) << "the second waits for the first's block";
 
-    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
     Tick({1995, 30, 10, 31});
     EXPECT_EQ(platform.Count("StartDispatcher"), 2);
     ASSERT_EQ(platform.blocks.size(), 2u);
@@ -186,13 +193,13 @@ TEST_F(FiringTest, DispatcherCountFollowsStartsAndDoneReportsAndNeverGoesBelowZe
     HandOver(2);
     ASSERT_EQ(handOff.DispatcherCount, 2);
 
-    HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0);
+    HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, From(kProcess));
     EXPECT_EQ(handOff.DispatcherCount, 1);
-    HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0);
+    HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, From(kProcess + 1));
     EXPECT_EQ(handOff.DispatcherCount, 0);
     // Reports from dispatchers this clock did not start, in a flood.
     for (int i = 0; i < 1000; ++i) {
-        HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0xFFFFFFFFu);
+        HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0xFFFFFFFFu, From(kProcess + 2 + i));
     }
     EXPECT_EQ(handOff.DispatcherCount, 0);
 
@@ -207,7 +214,7 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     const std::size_t callsBefore = platform.calls.size();
 
     // Before the offer: an answer to an offer not yet made is someone else's.
-    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
     EXPECT_EQ(platform.calls.size(), callsBefore);
     EXPECT_TRUE(handOff.HandOffBusy);
 
@@ -216,7 +223,7 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     for (const std::uint16_t code : {std::uint16_t{AM_MINUTE_TICK}, std::uint16_t{AM_NEW_ALARM},
                                      std::uint16_t{4}, std::uint16_t{0xFFFF}}) {
         for (const std::uint32_t lParam : {0u, 1u, 0xFFFFFFFFu}) {
-            HandleAlarmMsg(handOff, platform, code, lParam);
+            HandleAlarmMsg(handOff, platform, code, lParam, From(kProcess));
         }
     }
     EXPECT_EQ(platform.calls.back(), kOffer);
@@ -226,10 +233,83 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
 
     // The answer frees the block once; a flood of answers after it frees nothing.
     for (int i = 0; i < 1000; ++i) {
-        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, static_cast<std::uint32_t>(i));
+        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, static_cast<std::uint32_t>(i),
+                       From(kProcess));
     }
     EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
     EXPECT_FALSE(handOff.HandOffBusy);
+    EXPECT_EQ(handOff.DispatcherCount, 1);
+}
+
+// Only the clock's own dispatchers move the hand-off
+
+TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
+    constexpr std::int64_t kEarlier = 77;   // a dispatcher of an earlier run of the clock
+    constexpr std::int64_t kForeign = 999;  // any other program on the bus
+    CountEarlierDispatchers(handOff, {From(kEarlier), From(kEarlier)});
+    ASSERT_EQ(handOff.DispatcherCount, 1) << "a process is counted once";
+    Pending({Alarm(1995, 30, 10, 30, Once, "a"), Alarm(1995, 30, 10, 30, Once, "b")});
+    Tick({1995, 30, 10, 30});
+    HandOver(1);
+    Tick({1995, 30, 10, 30});
+    DispatcherReady(handOff, platform, 2, kProcess + 1);
+    ASSERT_EQ(handOff.DispatcherCount, 3);
+
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        std::int64_t sender;
+    };
+    const Case strays[] = {
+        {"done from another program", AM_DISPATCHER_DONE, kForeign},
+        {"done from a sender the bus could not name", AM_DISPATCHER_DONE, 0},
+        {"taken from another program", AM_BLOCK_TAKEN, kForeign},
+        {"taken from a counted dispatcher that was not offered the block", AM_BLOCK_TAKEN,
+         kProcess},
+        {"taken from a sender the bus could not name", AM_BLOCK_TAKEN, 0},
+    };
+    for (const Case& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        for (int i = 0; i < 3; ++i) {
+            HandleAlarmMsg(handOff, platform, stray.code, 0, From(stray.sender));
+        }
+        EXPECT_EQ(handOff.DispatcherCount, 3);
+        EXPECT_EQ(handOff.stage, HandOffStage::Offered) << "the block waits for its dispatcher";
+        EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
+    }
+
+    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess + 1));
+    EXPECT_EQ(platform.Count("FreeAlarmBlock"), 2);
+    // Each counted dispatcher's report counts once, also from one that has ended by the time its
+    // report is read, so that the bus can no longer name its process.
+    AlarmMsgSender ended = From(kProcess + 1);
+    ended.process = 0;
+    for (const AlarmMsgSender& sender :
+         {From(kEarlier), From(kProcess), ended, From(kEarlier), From(kProcess)}) {
+        HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, sender);
+    }
+    EXPECT_EQ(handOff.DispatcherCount, 0);
+    EXPECT_EQ(platform.Count("ForgetDispatcher"), 3);
+}
+
+TEST_F(FiringTest, ADispatcherThatTakesItsBlockAsTheClockGivesUpKeepsItsAlarm) {
+    Pending({Alarm(1995, 30, 10, 30, Once, "first"), Alarm(1995, 30, 10, 31, Once, "second")});
+    Tick({1995, 30, 10, 30});
+    DispatcherReady(handOff, platform, 1, kProcess);
+    platform.offerTakenMeanwhile = true;
+    Ticks({1995, 30, 10, 30}, kTakeTicks);
+
+    EXPECT_EQ(platform.calls, (Calls{"StartDispatcher", "ShareAlarmBlock", kOffer,
+                                     "WithdrawOffer(4242)", "FreeAlarmBlock"}));
+    EXPECT_FALSE(handOff.HandOffBusy);
+    EXPECT_EQ(handOff.DispatcherCount, 1) << "it rings, and will report when it is done";
+
+    // Its answer, late, changes nothing; the next alarm fires.
+    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
+    Tick({1995, 30, 10, 31});
+    EXPECT_EQ(platform.Count("StartDispatcher"), 2);
+    EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
+    HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, From(kProcess));
     EXPECT_EQ(handOff.DispatcherCount, 1);
 }
 
@@ -273,8 +353,8 @@ TEST_F(FiringTest, AnAlarmNoDispatcherTakesIsShownByTheClockAndLaterAlarmsStillF
              DispatcherReady(t.handOff, t.platform, 1, kProcess);
              t.Ticks({1995, 30, 10, 30}, kTakeTicks);
          },
-         {"StartDispatcher", "ShareAlarmBlock", kOffer, "EndDispatcher(4242)", "FreeAlarmBlock",
-          "ShowAlarmItself(first)"}},
+         {"StartDispatcher", "ShareAlarmBlock", kOffer, "WithdrawOffer(4242)",
+          "EndDispatcher(4242)", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +376,7 @@ TEST_F(FiringTest, AnAlarmNoDispatcherTakesIsShownByTheClockAndLaterAlarmsStillF
         EXPECT_EQ(store.NumAlarms, 1) << "the alarm file moved on as for any firing";
 
         // Nothing comes of the lost dispatcher's late answer.
-        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+        HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
         EXPECT_EQ(platform.calls, c.ending);
 
         platform.startFails = false;
@@ -324,7 +404,7 @@ TEST_F(FiringTest, ADispatcherReadyAfterTheClockGaveUpIsEndedAndOfferedNothing) 
 
     DispatcherReady(handOff, platform, 2, 222);
     EXPECT_EQ(platform.calls.back(), kOffer);
-    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0);
+    HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(222));
     EXPECT_EQ(handOff.DispatcherCount, 1);
     EXPECT_EQ(platform.Count("EndDispatcher"), 1);
     EXPECT_EQ(platform.Count("ShowAlarmItself"), 1);

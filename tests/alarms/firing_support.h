@@ -31,6 +31,13 @@ public:
     void EndDispatcher(std::int64_t process) override {
         calls.push_back("EndDispatcher(" + std::to_string(process) + ")");
     }
+    bool WithdrawOffer(std::int64_t process) override {
+        calls.push_back("WithdrawOffer(" + std::to_string(process) + ")");
+        return !offerTakenMeanwhile;
+    }
+    void ForgetDispatcher(std::int64_t process) override {
+        calls.push_back("ForgetDispatcher(" + std::to_string(process) + ")");
+    }
     std::uint16_t ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) override {
         calls.push_back("ShareAlarmBlock");
         blocks.push_back(bytes);
@@ -59,6 +66,8 @@ public:
     std::vector<alarms::AlarmBlockBytes> blocks;
     bool startFails = false;
     bool blockFails = false;
+    // The dispatcher takes its block in the moment the clock gives up on it.
+    bool offerTakenMeanwhile = false;
     std::uint32_t lastStart = 0;
 };
 

@@ -36,6 +36,10 @@ public:
         }
         return block->second;
     }
+    bool ClaimAlarm() override {
+        calls.push_back("ClaimAlarm");
+        return !clockGaveUp;
+    }
     void PostAlarmMsg(std::uint16_t code) override {
         calls.push_back("Post(" + std::to_string(code) + ")");
     }
@@ -78,6 +82,8 @@ public:
     std::map<std::uint16_t, alarms::AlarmRecord> blocks;
     dispatcher::TextMetrics metrics{8, 16, 2, false};
     std::vector<std::string> calls;
+    // The clock gave up on the notice in the moment it copied its block.
+    bool clockGaveUp = false;
 
 private:
     static std::string Name(dispatcher::ScrollBar bar) {

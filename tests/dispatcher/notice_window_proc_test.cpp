@@ -72,7 +72,8 @@ TEST_F(NoticeTest, TakingTheAlarmCopiesTheBlockThenAnswersThenTitlesTheIconWithT
     WriteIni("[Alarms]\r\nSnoozeTime=5\r\nRemindTime=3\r\nBwave=ring.wav\r\nBpath=/sounds/\r\n");
     Offer(testsupport::MakeAlarm(7, 5, "Call home", 0x00402010));
 
-    EXPECT_EQ(platform.calls, (Calls{"CopyBlock(4242)", kTaken, "SetTitle( 07:05 am )"}));
+    EXPECT_EQ(platform.calls,
+              (Calls{"CopyBlock(4242)", "ClaimAlarm", kTaken, "SetTitle( 07:05 am )"}));
     EXPECT_TRUE(state.HasAlarm);
     EXPECT_EQ(state.NoticeAlarm.textLength, 9);
     EXPECT_EQ(state.NoticeAlarm.year, 1995);
@@ -115,8 +116,20 @@ TEST_F(NoticeTest, AnOfferThatCannotBeCopiedIsIgnoredAndALaterGoodOneIsTaken) {
 
     platform.calls.clear();
     Offer(testsupport::MakeAlarm(23, 59, "late"));
-    EXPECT_EQ(platform.calls, (Calls{"CopyBlock(4242)", kTaken, "SetTitle( 11:59 pm )"}));
+    EXPECT_EQ(platform.calls,
+              (Calls{"CopyBlock(4242)", "ClaimAlarm", kTaken, "SetTitle( 11:59 pm )"}));
     EXPECT_TRUE(state.HasAlarm);
+}
+
+// The clock gave up on this notice as it copied the block, and shows the alarm itself: the
+// notice neither answers nor shows a second copy.
+TEST_F(NoticeTest, AnAlarmTheClockTookBackIsNotShownAndTheNoticeEnds) {
+    platform.clockGaveUp = true;
+    Offer(testsupport::MakeAlarm(7, 5, "shown by the clock"));
+
+    EXPECT_EQ(platform.calls, (Calls{"CopyBlock(4242)", "ClaimAlarm", "Quit(0)"}));
+    EXPECT_FALSE(state.HasAlarm);
+    EXPECT_EQ(platform.Count(kTaken), 0);
 }
 
 TEST_F(NoticeTest, CodesThatAreNotTheNoticesChangeNothing) {

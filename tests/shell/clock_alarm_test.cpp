@@ -29,11 +29,12 @@ protected:
             ASSERT_TRUE(alarms::AppendAlarm(state.store, record));
         }
     }
-    void AlarmMsg(std::uint16_t code, std::uint32_t lParam = 0) {
+    // A broadcast from the process sender.
+    void AlarmMsg(std::uint16_t code, std::int64_t sender) {
         ClockMessage message;
         message.kind = ClockMessageKind::AlarmMsg;
         message.code = code;
-        message.lParam = lParam;
+        message.sender = {":1." + std::to_string(sender), sender};
         Send(message);
     }
     void Ready(std::uint32_t start, std::int64_t process) {
@@ -110,13 +111,13 @@ TEST_F(ClockAlarmTest, TwoAlarmsOfOneMinuteGoToTwoDispatchersOneAfterTheOther) {
     TickAt(At(1995, 1, 31, 10, 30, 1));
     EXPECT_EQ(Fired(), 1) << "the second waits while the first block is offered";
     Ready(1, 101);
-    AlarmMsg(alarms::AM_BLOCK_TAKEN);
+    AlarmMsg(alarms::AM_BLOCK_TAKEN, 101);
     EXPECT_EQ(platform.calls.back(), "FreeAlarmBlock");
 
     TickAt(At(1995, 1, 31, 10, 30, 2));
     EXPECT_EQ(Fired(), 2);
     Ready(2, 102);
-    AlarmMsg(alarms::AM_BLOCK_TAKEN);
+    AlarmMsg(alarms::AM_BLOCK_TAKEN, 102);
     EXPECT_EQ(platform.Count("PostAlarmMsg(3"), 2);
     EXPECT_EQ(state.handOff.DispatcherCount, 2);
     EXPECT_EQ(state.store.NumAlarms, 0);
@@ -160,18 +161,26 @@ TEST_F(ClockAlarmTest, MinuteTicksRunWhileADispatcherRunsAndStopWhenItIsDone) {
     StartQuietly(At(1995, 1, 31, 10, 29, 59));
     TickAt(At(1995, 1, 31, 10, 30, 0));
     Ready(1, 5);
-    AlarmMsg(alarms::AM_BLOCK_TAKEN);
+    AlarmMsg(alarms::AM_BLOCK_TAKEN, 5);
 
     for (std::time_t at = At(1995, 1, 31, 10, 30, 20); at <= At(1995, 1, 31, 10, 33, 0); at += 20) {
         TickAt(at);
     }
     EXPECT_EQ(platform.Count("PostMinuteTick"), 3);
 
-    AlarmMsg(alarms::AM_DISPATCHER_DONE);
-    for (std::time_t at = At(1995, 1, 31, 10, 33, 20); at <= At(1995, 1, 31, 10, 40, 0); at += 20) {
+    // Reports from other programs on the bus leave the ticks running.
+    for (int i = 0; i < 3; ++i) {
+        AlarmMsg(alarms::AM_DISPATCHER_DONE, 6);
+    }
+    TickAt(At(1995, 1, 31, 10, 33, 20));
+    TickAt(At(1995, 1, 31, 10, 34, 0));
+    EXPECT_EQ(platform.Count("PostMinuteTick"), 4);
+
+    AlarmMsg(alarms::AM_DISPATCHER_DONE, 5);
+    for (std::time_t at = At(1995, 1, 31, 10, 34, 20); at <= At(1995, 1, 31, 10, 40, 0); at += 20) {
         TickAt(at);
     }
-    EXPECT_EQ(platform.Count("PostMinuteTick"), 3);
+    EXPECT_EQ(platform.Count("PostMinuteTick"), 4);
 }
 
 }  // namespace
