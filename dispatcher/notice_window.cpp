@@ -61,6 +61,15 @@ NoticeWindow::NoticeWindow(NoticeState& state, platform::AlarmBus& bus)
             [this] { Send(NoticeMessageKind::Destroy); });
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
     connect(close, &QShortcut::activated, this, [this] { Send(NoticeMessageKind::Destroy); });
+    // The keyboard's way to the menu, and so to acknowledging the alarm: Alt+Space, and the
+    // desktop's own menu keys where the window manager keeps Alt+Space for itself.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::Key_Menu),
+          QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* menuKey = new QShortcut(keys, &icon_);
+        connect(menuKey, &QShortcut::activated, this,
+                [this] { ShowMenu(icon_.mapToGlobal(QPoint(0, icon_.height()))); });
+    }
 }
 
 NoticeWindow::~NoticeWindow() {

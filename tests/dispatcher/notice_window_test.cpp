@@ -159,6 +159,42 @@ TEST_F(NoticeWindowTest, AClickOpensTheMenuWhichAcknowledgesAndOffersOpenMoveClo
     EXPECT_TRUE(state.Opened);
 }
 
+// Without a mouse: each menu key of the focused notice opens the menu, which acknowledges it.
+TEST_F(NoticeWindowTest, AMenuKeyOnTheFocusedNoticeOpensTheMenuAndAcknowledges) {
+    const std::pair<const char*, QKeyCombination> keys[] = {
+        {"Alt+Space", Qt::ALT | Qt::Key_Space},
+        {"the Menu key", QKeyCombination(Qt::Key_Menu)},
+        {"Shift+F10", Qt::SHIFT | Qt::Key_F10},
+    };
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        NoticeState fresh;
+        fresh.IniPath = folder / "tockwise.ini";
+        platform::AlarmBus ownBus;
+        NoticeWindow notice{fresh, ownBus};
+        notice.Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice.Icon()));
+        alarms::AlarmBlockBytes bytes =
+            alarms::FillAlarmBlock(testsupport::MakeAlarm(7, 5, "wake"));
+        platform::SharedBlock block;
+        ASSERT_TRUE(block.Create(bytes.data(), bytes.size()));
+        NoticeMessage offer;
+        offer.kind = NoticeMessageKind::AlarmMsg;
+        offer.code = alarms::AM_NEW_ALARM;
+        offer.lParam = block.Handle();
+        notice.Send(offer);
+        ASSERT_TRUE(fresh.HasAlarm);
+        notice.Icon().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&notice.Icon()));
+
+        QTest::keyClick(&notice.Icon(), key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        EXPECT_TRUE(fresh.Acked);
+        EXPECT_EQ(fresh.CurrentIcon, NoticeIcon::Acked);
+        QApplication::activePopupWidget()->close();
+    }
+}
+
 TEST_F(NoticeWindowTest, ADoubleClickOpensTheNoticeAThirdOfTheScreenEachWay) {
     Take(testsupport::MakeAlarm(7, 5, ManyLines(40), kColour));
 
