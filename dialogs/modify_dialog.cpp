@@ -10,6 +10,7 @@
 #include "alarms/alarm_line.h"
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/list_box_text.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
@@ -27,7 +28,7 @@ struct ListedAlarms {
     std::vector<std::string> lines;
 };
 
-// The list line of every whole record of the alarm file, in file order.
+// The list line of every whole record of the alarm file, sorted as the list shows them.
 ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
     platform::WaitCursor wait;
     ListedAlarms listed;
@@ -40,6 +41,9 @@ ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
     while (alarms::ReadAlarmRecord(reader, record) == alarms::ReadStatus::Record) {
         listed.lines.push_back(alarms::FormatAlarmLine(record));
     }
+    std::stable_sort(
+        listed.lines.begin(), listed.lines.end(),
+        [](const std::string& a, const std::string& b) { return ListBoxSortsBefore(a, b); });
     return listed;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <system_error>
 
+#include "dialogs/list_box_text.h"
 #include "platform/private_profile.h"
 #include "resources/settings_keys.h"
 
@@ -77,12 +78,14 @@ void SelectEvent(OptionsState& state, const OptionsSettings& settings, std::size
 
 std::optional<std::size_t> RowOfWaveName(const OptionsState& state,
                                          const OptionsSettings& settings) {
+    // The first line that begins with the saved name, whatever its case, as a list box selects
+    // a string: a name saved in capitals still finds its file.
     const std::string& waveName = settings.soundEntries[state.SelectedEvent].waveName;
+    if (waveName.empty()) {
+        return std::nullopt;
+    }
     for (std::size_t row = 0; row < state.list.entries.size(); ++row) {
-        const WaveListEntry& entry = state.list.entries[row];
-        const bool isSound =
-            entry.kind == WaveListKind::File || entry.kind == WaveListKind::NoSound;
-        if (isSound && entry.Text() == waveName) {
+        if (BeginsWithIgnoringCase(state.list.entries[row].Text(), waveName)) {
             return row;
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "dialogs/list_box_text.h"
+
 namespace dialogs {
 
 namespace {
@@ -33,24 +35,8 @@ bool StartsWithBlank(std::string_view text) {
     return !text.empty() && (text.front() == ' ' || text.front() == '\t');
 }
 
-// Case is ignored first; names that differ only in case keep a fixed order by their bytes.
 bool SortsBefore(const WaveListEntry& a, const WaveListEntry& b) {
-    const std::string left = a.Text();
-    const std::string right = b.Text();
-    const auto lower = [](char c) { return static_cast<unsigned char>(AsciiLower(c)); };
-    const bool less =
-        std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                     [&](char x, char y) { return lower(x) < lower(y); });
-    const bool greater =
-        std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(),
-                                     [&](char x, char y) { return lower(x) < lower(y); });
-    if (less || greater) {
-        return less;
-    }
-    return std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(), [](char x, char y) {
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-        });
+    return ListBoxSortsBefore(a.Text(), b.Text());
 }
 
 std::filesystem::path NormalFolder(const std::filesystem::path& folder) {

@@ -92,11 +92,17 @@ TEST_F(ModifyDialogTest, ListsTheAlarmsSortedAsTextWithTheFirstSelected) {
         Alarm(1995, 364, 0, 5, alarms::Once, "Year's end"),  // 12/31/1995 12:05 am
         Alarm(1996, 4, 13, 0, alarms::Weekly),               // 01/05/1996 01:00 pm
         Alarm(1996, 4, 0, 5, 10, "Two\r\nlines"),            // 01/05/1996 12:05 am
+        Alarm(1995, 364, 0, 5, alarms::Once, "apples"),
+        Alarm(1995, 364, 0, 5, alarms::Once, "Apples"),
     });
     Open();
+    // Without regard to case, as a sorted list box sorts; lines that differ only in case keep
+    // the order of their bytes.
     EXPECT_EQ(Lines(), QStringList({
                            "01/05/1996    01:00 pm    Weekly\t",
                            "01/05/1996    12:05 am    10 days\tTwo\u00AB lines",
+                           "12/31/1995    12:05 am    Once\tApples",
+                           "12/31/1995    12:05 am    Once\tapples",
                            "12/31/1995    12:05 am    Once\tYear's end",
                        }));
     EXPECT_EQ(List()->currentRow(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dialogs/options_logic.h"
@@ -102,6 +103,36 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
     EXPECT_EQ(state.list.folder, folder / "sub");
     EXPECT_EQ(RowOfWaveName(state, settings), RowOf(state, "soft.wav"));
     EXPECT_EQ(settings.soundEntries[kReminderEvent].directory, "") << "listing chooses nothing";
+}
+
+// The saved name selects the first line that begins with it, whatever the case of either.
+TEST(OptionsLogicTest, TheSavedNameSelectsTheFirstLineBeginningWithItIgnoringCase) {
+    TempFolder folder;
+    for (const char* file : {"chime.wav", "chimes.wav", "Alarm.WAV"}) {
+        WriteFileBytes(folder / file, "RIFF");
+    }
+    std::filesystem::create_directory(folder / "chi");
+    struct Case {
+        const char* saved;
+        std::optional<std::string> selected;
+    };
+    const Case cases[] = {
+        {"chime.wav", "chime.wav"}, {"CHIME.WAV", "chime.wav"}, {"chimes", "chimes.wav"},
+        {"alarm.wav", "Alarm.WAV"}, {"<NONE>", "<none>"},       {"gong.wav", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("saved ") + c.saved);
+        OptionsSettings settings;
+        settings.soundEntries[kChimeEvent] = {c.saved, (folder.Path() / "").string()};
+        OptionsState state = OpenOptions(settings, folder.Path());
+        const std::optional<std::size_t> row = RowOfWaveName(state, settings);
+        if (c.selected) {
+            EXPECT_EQ(row, RowOf(state, *c.selected));
+        } else {
+            EXPECT_EQ(row, std::nullopt);
+        }
+    }
 }
 
 TEST(OptionsLogicTest, TestPlaysTheJoinedPathAndNothingForNone) {
