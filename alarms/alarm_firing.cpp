@@ -13,7 +13,6 @@ namespace {
 
 constexpr unsigned kAlarmSoundFlags = platform::kSndAsync | platform::kSndNoStop;
 constexpr std::uint16_t kMonthsInYear = 12;
-constexpr std::uint16_t kNoon = 12;
 constexpr char kNoMessageText[] = "No Message Recorded.";
 
 // Frees the offered block, if one was made, and lets the due test run again.
@@ -119,17 +118,6 @@ std::string DateText(const AlarmRecord& alarm) {
            std::to_string(date.day + 1) + ", " + std::to_string(alarm.year);
 }
 
-std::string TimeText(const AlarmRecord& alarm) {
-    unsigned hour = alarm.hour;
-    const char* suffix = hour >= kNoon ? " pm" : " am";
-    if (hour > kNoon) {
-        hour -= kNoon;
-    } else if (hour == 0) {
-        hour = kNoon;
-    }
-    return TwoDigitText(static_cast<int>(hour)) + ":" + TwoDigitText(alarm.minute) + suffix;
-}
-
 }  // namespace
 
 bool IsAlarmDue(const AlarmStore& store, const HandOff& handOff, const AlarmTime& now) {
@@ -208,8 +196,8 @@ void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
 
 std::string AlarmItselfText(const AlarmRecord& alarm) {
     const std::string_view message = MessageBytes(alarm);
-    return "Date: " + DateText(alarm) + "\nTime: " + TimeText(alarm) + "\n\n" +
-           (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
+    return "Date: " + DateText(alarm) + "\nTime: " + TwelveHourText(alarm.hour, alarm.minute) +
+           "\n\n" + (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
 }
 
 }  // namespace alarms

@@ -8,7 +8,7 @@ namespace shell {
 
 void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
     LoadSettings(state);
-    BuildSoundSlots(state);
+    alarms::BuildSoundSlots(state.sounds);
     state.ShowTimeTitle = false;
 
     TakeTimeSample(state, platform, clock);

@@ -10,6 +10,12 @@
 namespace {
 
 using namespace dialogs;
+using alarms::kAlarmEvent;
+using alarms::kChimeEvent;
+using alarms::kReminderEvent;
+using alarms::kSoundEventCount;
+using alarms::SoundChoice;
+using alarms::SoundSettings;
 using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
@@ -27,7 +33,7 @@ std::size_t RowOf(const OptionsState& state, const std::string& text) {
 TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFolder) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sounds");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/somewhere/"};
 
     const OptionsState state = OpenOptions(settings, folder / "sounds");
@@ -43,7 +49,7 @@ TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFold
 TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKept) {
     TempFolder folder;
     WriteFileBytes(folder / "start.wav", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kChimeEvent] = {"old.wav", "C:\\WINDOWS\\"};
 
     const OptionsState state = OpenOptions(settings, folder.Path());
@@ -56,7 +62,7 @@ TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKe
 TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sub");
-    OptionsSettings settings;
+    SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder.Path());
     const auto before = state.list.entries;
     std::filesystem::remove(folder / "sub");
@@ -74,7 +80,7 @@ TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
 TEST(OptionsLogicTest, TheWayUpAndAFolderAreOpenedButNeverChosen) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "a" / "b");
-    OptionsSettings settings;
+    SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder / "a");
     const SoundChoice before = settings.soundEntries[kChimeEvent];
 
@@ -92,7 +98,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sub");
     WriteFileBytes(folder / "sub" / "soft.wav", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kReminderEvent] = {"soft.wav", ""};
     OptionsState state = OpenOptions(settings, folder.Path());
     ASSERT_TRUE(OpenRow(state, RowOf(state, "[sub]")));
@@ -107,7 +113,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
 TEST(OptionsLogicTest, TestPlaysTheJoinedPathAndNothingForNone) {
     TempFolder folder;
     WriteFileBytes(folder / "<none>", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/sounds/"};
     settings.soundEntries[kChimeEvent] = {"<none>", (folder.Path() / "").string()};
     OptionsState state = OpenOptions(settings, folder.Path());
@@ -152,7 +158,7 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     const std::filesystem::path ini = folder / "tockwise.ini";
     const std::string directory = "/" + std::string(150, 'd') + "/";
     const std::string waveName = "a rather long name for a chime sound.wav";
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kChimeEvent] = {waveName, directory};
     settings.soundEntries[kReminderEvent] = {waveName, directory};
 
@@ -163,7 +169,7 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     EXPECT_TRUE(settings.soundSlots[kChimeEvent].enabled);
     EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, directory + waveName);
 
-    OptionsSettings reverted;
+    SoundSettings reverted;
     RevertSounds(reverted, ini);
     EXPECT_EQ(reverted.soundEntries, settings.soundEntries);
 }
@@ -173,13 +179,13 @@ TEST(OptionsLogicTest, RevertGivesTheDefaultsForMissingKeysAndWritesNothing) {
     const std::filesystem::path ini = folder / "tockwise.ini";
     const std::string bytes = "[Tockwise]\r\nCwave=tick.wav\r\n; kept\r\n";
     WriteFileBytes(ini, bytes);
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
     settings.soundEntries[kReminderEvent] = {"soft.wav", "/y/"};
 
     RevertSounds(settings, ini);
 
-    const std::array<SoundChoice, kOptionsEventCount> expected{
+    const std::array<SoundChoice, kSoundEventCount> expected{
         {{"tick.wav", ""}, {"<none>", ""}, {"<none>", ""}}};
     EXPECT_EQ(settings.soundEntries, expected);
     EXPECT_EQ(ReadFileBytes(ini), bytes);
@@ -189,7 +195,7 @@ TEST(OptionsLogicTest, AFailedWriteIsToldAndTheSettingsInMemoryStillChange) {
     TempFolder folder;
     WriteFileBytes(folder / "plain", "not a folder");
     const std::filesystem::path ini = folder / "plain" / "tockwise.ini";
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
 
     EXPECT_FALSE(SaveOptions(settings, "20", "3", ini));
