@@ -5,6 +5,7 @@
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
 #include "platform/sound.h"
+#include "platform/wait_cursor.h"
 #include "resources/clock_strings.h"
 
 namespace alarms {
@@ -64,22 +65,36 @@ void BeginHandOff(HandOff& handOff, FiringPlatform& platform, const AlarmRecord&
     }
 }
 
-// Removes or moves on the fired alarm in the file and selects the next alarm. While the file
-// cannot be written the fired alarm is held back from firing again, and no alarm is pending.
-FiredAlarmUpdate MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
-                                  const AlarmTime& firedAt) {
-    const FiredAlarmUpdate update = UpdateAlarmFile(store, fired, firedAt);
-    if (!update.written) {
+// What moving a fired alarm on met in the alarm file.
+struct FiredAlarmMove {
+    AlarmFileUpdate update;
+    bool selectionDamaged = false;  // selecting the next alarm found the file damaged
+};
+
+// Removes or moves on the fired alarm in the file and selects the next alarm, each under the
+// wait cursor. While the file cannot be written the fired alarm is held back from firing again,
+// and no alarm is pending.
+FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
+                                const AlarmTime& firedAt) {
+    FiredAlarmMove move;
+    {
+        platform::WaitCursor wait;
+        move.update = UpdateAlarmFile(store, fired, firedAt);
+    }
+    if (!move.update.written) {
         handOff.unwritten = fired;
         handOff.firedAt = firedAt;
         handOff.ticksSinceRewrite = 0;
-        return update;
+        return move;
     }
     handOff.unwritten.reset();
-    if (update.remaining) {
-        store.AlarmPending = SelectNextAlarm(store);
+    if (move.update.remaining) {
+        platform::WaitCursor wait;
+        const AlarmSelection selection = SelectNextAlarm(store);
+        store.AlarmPending = selection.selected;
+        move.selectionDamaged = selection.damaged;
     }
-    return update;
+    return move;
 }
 
 void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
@@ -104,7 +119,11 @@ void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
     }
     handOff.ticksSinceRewrite = 0;
     const AlarmRecord fired = *handOff.unwritten;
-    if (MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt).damaged) {
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt);
+    if (move.selectionDamaged) {
+        platform.ShowFileError();
+    }
+    if (move.update.damaged) {
         platform.ShowFileError();
     }
 }
@@ -139,10 +158,13 @@ void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
     store.AlarmPending = false;
     const AlarmRecord fired = store.CurrentAlarm;
     BeginHandOff(handOff, platform, fired);
-    const FiredAlarmUpdate update = MoveFiredAlarmOn(store, handOff, fired, now);
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, now);
     // The box runs its own event loop, in which ticks and messages go on; so it comes last,
     // once the clock's state is whole.
-    if (!update.written || update.damaged) {
+    if (move.selectionDamaged) {
+        platform.ShowFileError();
+    }
+    if (move.update.FileError()) {
         platform.ShowFileError();
     }
 }

@@ -10,6 +10,7 @@
 #include "alarms/alarm_line.h"
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/store_changes.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
@@ -130,14 +131,14 @@ void ModifyAlarmsDialog::Edit() {
     editing_ = true;
     store_.AlarmPending = false;
     store_.EditingAlarm = true;
-    alarms::RemoveListedAlarm(store_, this, line);
+    RemoveListedAlarmShowingError(this, store_, line);
     if (CountListed(line) == listed - 1) {
         AlarmDialog edit(this, store_, now_, help_);
         edit.exec();
     }
     FillList();
     ui_->alarmList->setCurrentRow(std::min(row, ui_->alarmList->count() - 1));
-    store_.AlarmPending = alarms::SelectNextAlarm(store_);
+    store_.AlarmPending = SelectNextAlarmShowingError(store_);
     store_.EditingAlarm = false;
     editing_ = false;
 }
@@ -151,8 +152,8 @@ void ModifyAlarmsDialog::Delete() {
             return;
         }
         store_.AlarmPending = false;
-        alarms::RemoveListedAlarm(store_, this, line);
-        store_.AlarmPending = alarms::SelectNextAlarm(store_);
+        RemoveListedAlarmShowingError(this, store_, line);
+        store_.AlarmPending = SelectNextAlarmShowingError(store_);
         FillList();
         ui_->alarmList->setCurrentRow(0);
     }
