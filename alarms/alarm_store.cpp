@@ -57,6 +57,7 @@ bool SettleCount(AlarmStore& store, const RewriteOutcome& outcome) {
     return outcome.count > 0;
 }
 
+// What a rewrite did, once NumAlarms is its count.
 AlarmFileUpdate UpdateOf(AlarmStore& store, const RewriteOutcome& outcome) {
     AlarmFileUpdate update;
     update.written = outcome.written;

@@ -9,10 +9,6 @@ namespace dialogs {
 
 namespace {
 
-using alarms::kAlarmEvent;
-using alarms::kChimeEvent;
-using alarms::SoundChoice;
-using alarms::SoundSettings;
 constexpr std::size_t kMinuteCharacters = 2;
 
 bool IsBlank(char c) {

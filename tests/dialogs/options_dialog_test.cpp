@@ -22,12 +22,6 @@
 namespace {
 
 using namespace dialogs;
-using alarms::kAlarmEvent;
-using alarms::kChimeEvent;
-using alarms::kReminderEvent;
-using alarms::kSoundEventCount;
-using alarms::SoundChoice;
-using alarms::SoundSettings;
 using namespace optionstest;
 using testsupport::ReadFileBytes;
 using testsupport::ScopedEnv;

@@ -10,12 +10,6 @@
 namespace {
 
 using namespace dialogs;
-using alarms::kAlarmEvent;
-using alarms::kChimeEvent;
-using alarms::kReminderEvent;
-using alarms::kSoundEventCount;
-using alarms::SoundChoice;
-using alarms::SoundSettings;
 using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
