@@ -74,9 +74,9 @@ struct AlarmSelection {
 AlarmSelection SelectNextAlarm(AlarmStore& store);
 
 // After CurrentAlarm fired: removes its record (Once) or moves it to its next occurrence. One
-// record only, the first whose whole content equals CurrentAlarm. Records remain or not; with
-// none left the alarm file is deleted. When it cannot be written the file stays as it was and
-// NumAlarms is its true count.
+// record only, the first whose whole content equals CurrentAlarm. With no record left the alarm
+// file is deleted. When it cannot be written the file stays as it was and NumAlarms is its true
+// count.
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store);
 
 // UpdateAlarmFile for the alarm fired at the moment firedAt: a repeating alarm moves on to its
