@@ -7,6 +7,7 @@
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
 #include "platform/sound.h"
+#include "platform/wait_cursor.h"
 #include "resources/clock_strings.h"
 
 namespace alarms {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr unsigned kAlarmSoundFlags = platform::kSndAsync | platform::kSndNoStop;
 constexpr std::uint16_t kMonthsInYear = 12;
-constexpr std::uint16_t kNoon = 12;
 constexpr char kNoMessageText[] = "No Message Recorded.";
 
 // Frees the offered block, if one was made, and lets the due test run again.
@@ -86,22 +86,36 @@ void BeginHandOff(HandOff& handOff, FiringPlatform& platform, const AlarmRecord&
     }
 }
 
-// Removes or moves on the fired alarm in the file and selects the next alarm. While the file
-// cannot be written the fired alarm is held back from firing again, and no alarm is pending.
-FiredAlarmUpdate MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
-                                  const AlarmTime& firedAt) {
-    const FiredAlarmUpdate update = UpdateAlarmFile(store, fired, firedAt);
-    if (!update.written) {
+// What moving a fired alarm on met in the alarm file.
+struct FiredAlarmMove {
+    AlarmFileUpdate update;
+    bool selectionDamaged = false;  // selecting the next alarm found the file damaged
+};
+
+// Removes or moves on the fired alarm in the file and selects the next alarm, each under the
+// wait cursor. While the file cannot be written the fired alarm is held back from firing again,
+// and no alarm is pending.
+FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
+                                const AlarmTime& firedAt) {
+    FiredAlarmMove move;
+    {
+        platform::WaitCursor wait;
+        move.update = UpdateAlarmFile(store, fired, firedAt);
+    }
+    if (!move.update.written) {
         handOff.unwritten = fired;
         handOff.firedAt = firedAt;
         handOff.ticksSinceRewrite = 0;
-        return update;
+        return move;
     }
     handOff.unwritten.reset();
-    if (update.remaining) {
-        store.AlarmPending = SelectNextAlarm(store);
+    if (move.update.remaining) {
+        platform::WaitCursor wait;
+        const AlarmSelection selection = SelectNextAlarm(store);
+        store.AlarmPending = selection.selected;
+        move.selectionDamaged = selection.damaged;
     }
-    return update;
+    return move;
 }
 
 void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
@@ -126,7 +140,11 @@ void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
     }
     handOff.ticksSinceRewrite = 0;
     const AlarmRecord fired = *handOff.unwritten;
-    if (MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt).damaged) {
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt);
+    if (move.selectionDamaged) {
+        platform.ShowFileError();
+    }
+    if (move.update.damaged) {
         platform.ShowFileError();
     }
 }
@@ -138,17 +156,6 @@ std::string DateText(const AlarmRecord& alarm) {
     }
     return std::string(resources::ClockString(resources::kFirstMonthString + date.month)) + " " +
            std::to_string(date.day + 1) + ", " + std::to_string(alarm.year);
-}
-
-std::string TimeText(const AlarmRecord& alarm) {
-    unsigned hour = alarm.hour;
-    const char* suffix = hour >= kNoon ? " pm" : " am";
-    if (hour > kNoon) {
-        hour -= kNoon;
-    } else if (hour == 0) {
-        hour = kNoon;
-    }
-    return TwoDigitText(static_cast<int>(hour)) + ":" + TwoDigitText(alarm.minute) + suffix;
 }
 
 }  // namespace
@@ -172,10 +179,13 @@ void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
     store.AlarmPending = false;
     const AlarmRecord fired = store.CurrentAlarm;
     BeginHandOff(handOff, platform, fired);
-    const FiredAlarmUpdate update = MoveFiredAlarmOn(store, handOff, fired, now);
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, now);
     // The box runs its own event loop, in which ticks and messages go on; so it comes last,
     // once the clock's state is whole.
-    if (!update.written || update.damaged) {
+    if (move.selectionDamaged) {
+        platform.ShowFileError();
+    }
+    if (move.update.FileError()) {
         platform.ShowFileError();
     }
 }
@@ -255,8 +265,8 @@ void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
 
 std::string AlarmItselfText(const AlarmRecord& alarm) {
     const std::string_view message = MessageBytes(alarm);
-    return "Date: " + DateText(alarm) + "\nTime: " + TimeText(alarm) + "\n\n" +
-           (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
+    return "Date: " + DateText(alarm) + "\nTime: " + TwelveHourText(alarm.hour, alarm.minute) +
+           "\n\n" + (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
 }
 
 }  // namespace alarms

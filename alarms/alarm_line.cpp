@@ -2,6 +2,7 @@
 
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
+#include "platform/utf8_text.h"
 #include "resources/clock_strings.h"
 
 namespace alarms {
@@ -13,18 +14,13 @@ constexpr std::size_t kFirstShownBreak = 22;
 constexpr std::size_t kMeridiemPosition = 20;
 constexpr std::size_t kYearPosition = 6;
 constexpr std::size_t kFourDigitYearEnd = 10;
-constexpr std::uint16_t kNoon = 12;
 constexpr const char* kReturnMark = "\u00AB";
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Keeps the first maxChars characters of UTF-8 text.
 void KeepCharacters(std::string& text, std::size_t maxChars) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsContinuationByte(text[i]) && chars++ == maxChars) {
+        if (!platform::IsUtf8ContinuationByte(text[i]) && chars++ == maxChars) {
             text.resize(i);
             return;
         }
@@ -44,12 +40,9 @@ std::string FrequencyText(std::uint16_t frequency) {
 
 std::string FormatAlarmLine(const AlarmRecord& record) {
     MonthDay date = DayToMonthDay(record.dayOfYear, record.year);
-    bool pm = record.hour >= kNoon;
-    int hour12 = record.hour > kNoon ? record.hour - kNoon : record.hour == 0 ? kNoon : record.hour;
-
     std::string line = TwoDigitText(date.month + 1) + "/" + TwoDigitText(date.day + 1) + "/" +
-                       std::to_string(record.year) + "    " + TwoDigitText(hour12) + ":" +
-                       TwoDigitText(record.minute) + (pm ? " pm    " : " am    ") +
+                       std::to_string(record.year) + "    " +
+                       TwelveHourText(record.hour, record.minute) + "    " +
                        FrequencyText(record.frequency) + MessageToUtf8(MessageBytes(record));
     KeepCharacters(line, kMaxLineChars);
 
@@ -80,11 +73,9 @@ ListedDateTime ParseAlarmLine(std::string_view line) {
     listed.minute = NumberFromText(17 + shift, 19 + shift, line);
     std::size_t meridiemAt = kMeridiemPosition + shift;
     char meridiem = line.size() > meridiemAt ? line[meridiemAt] : '\0';
-    if (meridiem == 'p' && listed.hour != kNoon) {
-        listed.hour = static_cast<std::uint16_t>(listed.hour + kNoon);
-    }
-    if (listed.hour == kNoon && meridiem == 'a') {
-        listed.hour = 0;
+    // Neither "am" nor "pm" leaves the hour as it is.
+    if (meridiem == 'a' || meridiem == 'p') {
+        listed.hour = FromDialHour(listed.hour, meridiem == 'p');
     }
     listed.dayOfYear = MonthDayToDay(day, static_cast<std::uint16_t>(month - 1), listed.year);
     return listed;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "alarms/message_text.h"
+#include "platform/utf8_text.h"
 
 namespace alarms {
 
@@ -55,7 +56,7 @@ std::string_view MessageBytes(const AlarmRecord& record) {
 }
 
 void SetMessage(AlarmRecord& record, std::string_view bytes) {
-    std::size_t length = Utf8CutPoint(bytes, kMaxTextLength);
+    std::size_t length = platform::Utf8CutPoint(bytes, kMaxTextLength);
     // An empty view may carry no storage at all.
     if (length > 0) {
         std::memcpy(record.text.data(), bytes.data(), length);

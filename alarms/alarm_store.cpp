@@ -8,9 +8,7 @@
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_rewrite.h"
 #include "platform/file_locations.h"
-#include "platform/message_box.h"
 #include "platform/private_profile.h"
-#include "platform/wait_cursor.h"
 #include "resources/settings_keys.h"
 
 namespace alarms {
@@ -39,10 +37,6 @@ void RemoveEmptyAlarmFile(AlarmStore& store, bool countStored) {
     }
 }
 
-void ShowFileError(QWidget* owner) {
-    platform::ShowMessageBox(owner, platform::kMsgFileError, platform::kMbIconHand);
-}
-
 void CopyRecordFromReader(const AlarmFileReader& reader, AlarmRecord& record) {
     record = reader.Fixed();
     std::string_view message = reader.Message();
@@ -63,15 +57,21 @@ bool SettleCount(AlarmStore& store, const RewriteOutcome& outcome) {
     return outcome.count > 0;
 }
 
+// What a rewrite did, once NumAlarms is its count.
+AlarmFileUpdate UpdateOf(AlarmStore& store, const RewriteOutcome& outcome) {
+    AlarmFileUpdate update;
+    update.written = outcome.written;
+    update.damaged = outcome.damaged;
+    update.remaining = SettleCount(store, outcome);
+    return update;
+}
+
 // The common end of a change that removes or moves one record.
-bool FinishChange(AlarmStore& store, QWidget* owner, const RewriteOutcome& outcome) {
-    if (!outcome.written || outcome.damaged) {
-        ShowFileError(owner);
-    }
+AlarmFileUpdate FinishChange(AlarmStore& store, const RewriteOutcome& outcome) {
     if (outcome.changed && store.EditingAlarm) {
         SetCurrentAlarm(store, *outcome.changed);
     }
-    return SettleCount(store, outcome);
+    return UpdateOf(store, outcome);
 }
 
 // The change that firing makes: the first record whose whole content is the fired alarm's is
@@ -91,7 +91,6 @@ RewritePlan FiredPlan(const AlarmRecord& fired) {
 // Cuts a damaged alarm file back to its whole records, keeping a copy of it first.
 void RepairDamagedFile(AlarmStore& store) {
     RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, {});
-    ShowFileError(nullptr);
     if (outcome.written && outcome.count == 0) {
         std::error_code error;
         fs::remove(store.paths.alarms, error);
@@ -115,19 +114,18 @@ void LoadAlarmCount(AlarmStore& store) {
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
 }
 
-bool AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
-    platform::WaitCursor wait;
+AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
     RewritePlan plan;
     plan.append = &record;
     RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
-    if (!outcome.written || outcome.damaged) {
-        ShowFileError(nullptr);
+    AlarmFileUpdate update;
+    update.written = outcome.written;
+    update.damaged = outcome.damaged;
+    if (outcome.written) {
+        StoreCount(store, outcome.count);
+        update.remaining = true;
     }
-    if (!outcome.written) {
-        return false;
-    }
-    StoreCount(store, outcome.count);
-    return true;
+    return update;
 }
 
 void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
@@ -145,8 +143,7 @@ void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
     current.textLength = static_cast<std::uint16_t>(message.size());
 }
 
-bool SelectNextAlarm(AlarmStore& store) {
-    platform::WaitCursor wait;
+AlarmSelection SelectNextAlarm(AlarmStore& store) {
     std::error_code error;
     if (store.NumAlarms > 0 && !fs::exists(store.paths.alarms, error)) {
         RestoreAlarmFile(store.paths.alarms, store.paths.backup);
@@ -180,31 +177,23 @@ bool SelectNextAlarm(AlarmStore& store) {
     if (emptyFile) {
         RemoveEmptyAlarmFile(store, countStored);
     }
-    return count > 0;
+    return {count > 0, status == ReadStatus::Damaged};
 }
 
-bool UpdateAlarmFile(AlarmStore& store, QWidget* owner) {
-    platform::WaitCursor wait;
+AlarmFileUpdate UpdateAlarmFile(AlarmStore& store) {
     const AlarmRecord fired = store.CurrentAlarm;
-    return FinishChange(store, owner,
+    return FinishChange(store,
                         RewriteAlarmFile(store.paths.alarms, store.paths.backup, FiredPlan(fired)));
 }
 
-FiredAlarmUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
-                                 const AlarmTime& firedAt) {
-    platform::WaitCursor wait;
+AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+                                const AlarmTime& firedAt) {
     RewritePlan plan = FiredPlan(fired);
     plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
-    const RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
-    FiredAlarmUpdate update;
-    update.written = outcome.written;
-    update.damaged = outcome.damaged;
-    update.remaining = SettleCount(store, outcome);
-    return update;
+    return UpdateOf(store, RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
 }
 
-bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line) {
-    platform::WaitCursor wait;
+AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
     ListedDateTime listed = ParseAlarmLine(line);
     store.CurrentAlarm.year = listed.year;
     store.CurrentAlarm.dayOfYear = listed.dayOfYear;
@@ -223,8 +212,7 @@ bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line
         return FormatAlarmLine(candidate) == line;
     };
     plan.removeMatch = true;
-    return FinishChange(store, dialog,
-                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+    return FinishChange(store, RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
 }
 
 }  // namespace alarms

@@ -7,10 +7,9 @@
 
 #include "alarms/alarm_record.h"
 
-class QWidget;
-
 // The alarm store: the alarm file, its backup, the count mirrored in the settings file, and the
-// one alarm the clock holds in memory.
+// one alarm the clock holds in memory. The store shows nothing: each change returns what it met,
+// and its caller shows the wait cursor around it and the file error it reports.
 namespace alarms {
 
 struct AlarmStorePaths {
@@ -47,41 +46,48 @@ struct AlarmStore {
 // Loads NumAlarms from the settings file (0 when missing).
 void LoadAlarmCount(AlarmStore& store);
 
+// What a change of the alarm file did.
+struct AlarmFileUpdate {
+    bool written = false;    // the alarm file holds the change
+    bool damaged = false;    // a damaged tail was cut off; a copy of the file lies beside it
+    bool remaining = false;  // records are left, so the next one is to be selected
+    // The file error is for the user: the change could not be written, or the file was damaged.
+    bool FileError() const { return !written || damaged; }
+};
+
 // Adds the record at the end of the alarm file and raises NumAlarms. When the file cannot be
-// written the file error is shown, the file and NumAlarms stay as they were, and the result is
-// false.
-bool AppendAlarm(AlarmStore& store, const AlarmRecord& record);
+// written, the file and NumAlarms stay as they were.
+AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record);
 
 // Copies the record into CurrentAlarm, its message up to textLength.
 void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record);
 
-// Puts the earliest record of the alarm file into CurrentAlarm; false when there is none, with
-// CurrentAlarm left as it was. The count is taken from the file and written back when it
+struct AlarmSelection {
+    bool selected = false;  // CurrentAlarm holds the earliest record
+    bool damaged = false;   // the file was damaged: the file error is for the user
+};
+
+// Puts the earliest record of the alarm file into CurrentAlarm; not selected when there is none,
+// with CurrentAlarm left as it was. The count is taken from the file and written back when it
 // differs. A missing alarm file is restored from the backup while the count says alarms exist;
-// a damaged file is reported, kept in a copy beside it and cut back to its whole records.
-bool SelectNextAlarm(AlarmStore& store);
+// a damaged file is kept in a copy beside it, cut back to its whole records and reported.
+AlarmSelection SelectNextAlarm(AlarmStore& store);
 
 // After CurrentAlarm fired: removes its record (Once) or moves it to its next occurrence. One
-// record only, the first whose whole content equals CurrentAlarm. True while records remain;
-// with none left the alarm file is deleted. Failures show the file error owned by owner; the
-// file then stays as it was and NumAlarms is its true count.
-bool UpdateAlarmFile(AlarmStore& store, QWidget* owner);
-
-struct FiredAlarmUpdate {
-    bool written = false;    // the alarm file holds the change
-    bool damaged = false;    // a damaged tail was cut off; a copy of the file lies beside it
-    bool remaining = false;  // records are left, so the next one is to be selected
-};
+// record only, the first whose whole content equals CurrentAlarm. With no record left the alarm
+// file is deleted. When it cannot be written the file stays as it was and NumAlarms is its true
+// count.
+AlarmFileUpdate UpdateAlarmFile(AlarmStore& store);
 
 // UpdateAlarmFile for the alarm fired at the moment firedAt: a repeating alarm moves on to its
 // first occurrence after firedAt, however many it missed while the clock was not running.
-// CurrentAlarm is left alone and nothing is shown: the caller reports a failure.
-FiredAlarmUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
-                                 const AlarmTime& firedAt);
+// CurrentAlarm is left alone.
+AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+                                const AlarmTime& firedAt);
 
 // Removes the record shown by a line of the alarm list: the first record whose own line is that
 // line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is
-// set it receives the removed record whole. True while records remain.
-bool RemoveListedAlarm(AlarmStore& store, QWidget* dialog, std::string_view line);
+// set it receives the removed record whole.
+AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line);
 
 }  // namespace alarms

@@ -14,8 +14,9 @@ constexpr std::size_t kFebruary = 1;
 constexpr std::size_t kMaxNumberChars = 11;
 constexpr std::uint16_t kCommonYearLength = 365;
 constexpr std::uint16_t kLeapYearLength = 366;
+constexpr std::uint16_t kNoon = 12;
 
-std::array<std::uint16_t, 12> MonthLengthsOf(std::uint16_t year) {
+std::array<std::uint16_t, 12> MonthLengthsOf(unsigned year) {
     auto lengths = kMonthLengths;
     if (IsLeapYear(year)) {
         lengths[kFebruary] = 29;
@@ -35,12 +36,16 @@ void AddDays(AlarmRecord& record, unsigned days) {
 
 }  // namespace
 
-bool IsLeapYear(std::uint16_t year) {
+bool IsLeapYear(unsigned year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-std::uint16_t YearLength(std::uint16_t year) {
+std::uint16_t YearLength(unsigned year) {
     return IsLeapYear(year) ? kLeapYearLength : kCommonYearLength;
+}
+
+std::uint16_t MonthLength(std::size_t month, unsigned year) {
+    return MonthLengthsOf(year)[month];
 }
 
 MonthDay DayToMonthDay(std::uint16_t dayOfYear, std::uint16_t year) {
@@ -78,6 +83,31 @@ std::uint16_t NumberFromText(std::size_t first, std::size_t last, std::string_vi
 std::string TwoDigitText(int value) {
     std::string text = std::to_string(value);
     return text.size() == 1 ? "0" + text : text;
+}
+
+DialHour ToDialHour(std::uint16_t hour) {
+    DialHour dial{hour, hour >= kNoon};
+    if (hour > kNoon) {
+        dial.hour = hour - kNoon;
+    } else if (hour == 0) {
+        dial.hour = kNoon;
+    }
+    return dial;
+}
+
+std::uint16_t FromDialHour(std::uint16_t hour, bool pm) {
+    if (pm && hour != kNoon) {
+        return static_cast<std::uint16_t>(hour + kNoon);
+    }
+    if (!pm && hour == kNoon) {
+        return 0;
+    }
+    return hour;
+}
+
+std::string TwelveHourText(std::uint16_t hour, std::uint16_t minute) {
+    const DialHour dial = ToDialHour(hour);
+    return TwoDigitText(dial.hour) + ":" + TwoDigitText(minute) + (dial.pm ? " pm" : " am");
 }
 
 void AdvanceAlarm(AlarmRecord& record, std::uint16_t rule) {

@@ -84,7 +84,7 @@ void UpdateAlarmFile(benchmark::State& state) {
     store.CurrentAlarm = fired;
     for (auto _ : state) {
         const ino_t before = InodeOf(store.paths.alarms);
-        if (!alarms::UpdateAlarmFile(store, nullptr)) {
+        if (!alarms::UpdateAlarmFile(store).remaining) {
             state.SkipWithError("UpdateAlarmFile left no alarm");
             break;
         }

@@ -12,6 +12,7 @@
 #include "dialogs/alarm_colour.h"
 #include "dialogs/alarm_dialog_faces.h"
 #include "dialogs/message_wrap.h"
+#include "dialogs/store_changes.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "resources/clock_strings.h"
@@ -170,13 +171,13 @@ void AlarmDialog::Ok() {
         return;
     }
     // A record that could not be written stays in the open dialog, where OK can try again.
-    if (!alarms::AppendAlarm(store_, check.record)) {
+    if (!AppendAlarmShowingError(store_, check.record)) {
         return;
     }
     if (editing_) {
         alarms::SetCurrentAlarm(store_, check.record);
     } else {
-        store_.AlarmPending = alarms::SelectNextAlarm(store_);
+        store_.AlarmPending = SelectNextAlarmShowingError(store_);
     }
     ended_ = true;
     help_.ShowHelp(this, "0");
@@ -189,7 +190,7 @@ void AlarmDialog::reject() {
     }
     ended_ = true;
     if (editing_) {
-        alarms::AppendAlarm(store_, store_.CurrentAlarm);
+        AppendAlarmShowingError(store_, store_.CurrentAlarm);
     }
     help_.ShowHelp(this, "0");
     QDialog::reject();

@@ -1,6 +1,5 @@
 #include "dialogs/alarm_entry.h"
 
-#include <array>
 #include <cstdlib>
 
 #include "alarms/calendar.h"
@@ -17,19 +16,9 @@ constexpr std::uint16_t kHoursOnDial = 12;
 constexpr std::uint16_t kLastMinute = 59;
 constexpr std::uint16_t kNoon = 12;
 constexpr int kMonthCount = 12;
-constexpr int kFebruary = 1;
-constexpr std::array<std::uint16_t, kMonthCount> kMonthLengths{31, 28, 31, 30, 31, 30,
-                                                               31, 31, 30, 31, 30, 31};
 
 bool IsBlank(char c) {
     return c == ' ';
-}
-
-std::uint16_t MonthLength(int month, std::uint16_t year) {
-    if (month == kFebruary && alarms::IsLeapYear(year)) {
-        return kMonthLengths[kFebruary] + 1;
-    }
-    return kMonthLengths[static_cast<std::size_t>(month)];
 }
 
 std::uint16_t FrequencyCode(FrequencyChoice choice) {
@@ -85,14 +74,9 @@ AlarmEntries EntriesForRecord(const AlarmRecord& record) {
         entries.customDaysText = std::to_string(record.frequency);
     }
 
-    int shownHour = record.hour;
-    if (record.hour == 0) {
-        shownHour = kNoon;
-    } else if (record.hour > kNoon) {
-        shownHour = record.hour - kNoon;
-    }
-    entries.hourText = alarms::TwoDigitText(shownHour);
-    entries.pm = record.hour >= kNoon;
+    const alarms::DialHour dial = alarms::ToDialHour(record.hour);
+    entries.hourText = alarms::TwoDigitText(dial.hour);
+    entries.pm = dial.pm;
     entries.minuteText = alarms::TwoDigitText(record.minute);
 
     alarms::MonthDay date = alarms::DayToMonthDay(record.dayOfYear, record.year);
@@ -127,7 +111,8 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
     // Without a month the day cannot be measured against one.
     bool monthChosen = entries.month >= 0 && entries.month < kMonthCount;
     std::optional<std::uint16_t> day = ReadEntryNumber(entries.dayText);
-    if (!day || *day == 0 || !monthChosen || *day > MonthLength(entries.month, *year)) {
+    if (!day || *day == 0 || !monthChosen ||
+        *day > alarms::MonthLength(static_cast<std::size_t>(entries.month), *year)) {
         return fail(platform::kMsgDayIncorrect);
     }
     long todayDay = std::atol(today.dayText.c_str());
@@ -136,11 +121,7 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
         return fail(platform::kMsgDatePassed);
     }
 
-    if (entries.pm && *hour != kNoon) {
-        *hour += kNoon;
-    } else if (!entries.pm && *hour == kNoon) {
-        *hour = 0;
-    }
+    *hour = alarms::FromDialHour(*hour, entries.pm);
 
     std::uint16_t frequency = FrequencyCode(entries.frequency);
     if (entries.frequency == FrequencyChoice::Custom) {

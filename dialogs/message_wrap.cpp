@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_record.h"
 #include "alarms/message_text.h"
+#include "platform/utf8_text.h"
 
 namespace dialogs {
 
@@ -26,7 +27,7 @@ std::string StoredMessage(const std::vector<MessageLine>& lines) {
         }
     }
     if (message.size() > alarms::kMaxTextLength) {
-        std::size_t cut = alarms::Utf8CutPoint(message, alarms::kMaxTextLength);
+        std::size_t cut = platform::Utf8CutPoint(message, alarms::kMaxTextLength);
         while (cut > 0 && message[cut - 1] == '\r') {
             --cut;
         }

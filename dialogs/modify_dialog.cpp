@@ -11,6 +11,7 @@
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/alarm_dialog_faces.h"
 #include "dialogs/list_box_text.h"
+#include "dialogs/store_changes.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
@@ -134,14 +135,14 @@ void ModifyAlarmsDialog::Edit() {
     editing_ = true;
     store_.AlarmPending = false;
     store_.EditingAlarm = true;
-    alarms::RemoveListedAlarm(store_, this, line);
+    RemoveListedAlarmShowingError(this, store_, line);
     if (CountListed(line) == listed - 1) {
         AlarmDialog edit(this, store_, now_, help_);
         edit.exec();
     }
     FillList();
     ui_->alarmList->setCurrentRow(std::min(row, ui_->alarmList->count() - 1));
-    store_.AlarmPending = alarms::SelectNextAlarm(store_);
+    store_.AlarmPending = SelectNextAlarmShowingError(store_);
     store_.EditingAlarm = false;
     editing_ = false;
 }
@@ -155,8 +156,8 @@ void ModifyAlarmsDialog::Delete() {
             return;
         }
         store_.AlarmPending = false;
-        alarms::RemoveListedAlarm(store_, this, line);
-        store_.AlarmPending = alarms::SelectNextAlarm(store_);
+        RemoveListedAlarmShowingError(this, store_, line);
+        store_.AlarmPending = SelectNextAlarmShowingError(store_);
         FillList();
         ui_->alarmList->setCurrentRow(0);
     }

@@ -28,17 +28,18 @@ QString FromBytes(const std::string& text) {
 
 }  // namespace
 
-void RunOptionsDialog(QWidget* parent, OptionsSettings& settings, const std::filesystem::path& ini,
-                      platform::SoundPlayer& sound, platform::HelpWindow& help) {
+void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
+                      const std::filesystem::path& ini, platform::SoundPlayer& sound,
+                      platform::HelpWindow& help) {
     const std::filesystem::path sounds = ShippedSoundsFolder(platform::SiblingFileName("HLP"));
     OptionsDialog dialog(parent, settings, ini, sounds, sound, help);
     PlaceBesideOwner(dialog, parent, kOffsetFromOwner);
     dialog.exec();
 }
 
-OptionsDialog::OptionsDialog(QWidget* parent, OptionsSettings& settings, std::filesystem::path ini,
-                             const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
-                             platform::HelpWindow& help)
+OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
+                             std::filesystem::path ini, const std::filesystem::path& startFolder,
+                             platform::SoundPlayer& sound, platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::OptionsDialog>()),
       settings_(settings),
@@ -56,7 +57,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, OptionsSettings& settings, std::fi
         field->setValidator(printable);
     }
 
-    for (std::size_t event = 0; event < kOptionsEventCount; ++event) {
+    for (std::size_t event = 0; event < alarms::kSoundEventCount; ++event) {
         const std::string_view name =
             resources::ClockString(resources::kFirstEventString + static_cast<int>(event));
         ui_->eventList->addItem(
@@ -70,7 +71,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, OptionsSettings& settings, std::fi
     ui_->remindEdit->setText(QString::number(settings_.RemindTime));
     {
         const QSignalBlocker blocker(ui_->eventList);
-        ui_->eventList->setCurrentRow(kChimeEvent);
+        ui_->eventList->setCurrentRow(alarms::kChimeEvent);
     }
     ui_->eventList->setFocus();
 

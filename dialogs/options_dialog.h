@@ -22,14 +22,15 @@ namespace dialogs {
 // rebuilds the slots, Cancel reads the sounds back from ini. sound plays Test and is stopped by
 // OK and Cancel; help shows the "Options" topic and is closed by OK and Cancel. The list starts
 // in the folder of the shipped sounds when a directory is not set.
-void RunOptionsDialog(QWidget* parent, OptionsSettings& settings, const std::filesystem::path& ini,
-                      platform::SoundPlayer& sound, platform::HelpWindow& help);
+void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
+                      const std::filesystem::path& ini, platform::SoundPlayer& sound,
+                      platform::HelpWindow& help);
 
 class OptionsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    OptionsDialog(QWidget* parent, OptionsSettings& settings, std::filesystem::path ini,
+    OptionsDialog(QWidget* parent, alarms::SoundSettings& settings, std::filesystem::path ini,
                   const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
                   platform::HelpWindow& help);
     ~OptionsDialog() override;
@@ -53,7 +54,7 @@ private:
     void Test();
 
     std::unique_ptr<Ui::OptionsDialog> ui_;
-    OptionsSettings& settings_;
+    alarms::SoundSettings& settings_;
     std::filesystem::path ini_;
     platform::SoundPlayer& sound_;
     platform::HelpWindow& help_;

@@ -4,37 +4,13 @@
 #include <system_error>
 
 #include "dialogs/list_box_text.h"
-#include "platform/private_profile.h"
-#include "resources/settings_keys.h"
+#include "platform/utf8_text.h"
 
 namespace dialogs {
 
 namespace {
 
-using resources::kAlarmsSection;
-using resources::kClockSection;
-using resources::kRemindTimeKey;
-using resources::kSnoozeTimeKey;
 constexpr std::size_t kMinuteCharacters = 2;
-
-// Names are read back whole: the room of the old fixed buffers would cut a long file name.
-constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
-
-struct SoundKeys {
-    const char* section;
-    const char* waveKey;
-    const char* pathKey;
-};
-
-constexpr std::array<SoundKeys, kOptionsEventCount> kSoundKeys{{
-    {kClockSection, resources::kChimeWaveKey, resources::kChimePathKey},
-    {kClockSection, resources::kAlarmWaveKey, resources::kAlarmPathKey},
-    {kAlarmsSection, resources::kReminderWaveKey, resources::kReminderPathKey},
-}};
-
-bool IsUtf8ContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -42,7 +18,7 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-OptionsState OpenOptions(OptionsSettings& settings, const std::filesystem::path& startFolder) {
+OptionsState OpenOptions(SoundSettings& settings, const std::filesystem::path& startFolder) {
     for (const std::size_t event : {kChimeEvent, kAlarmEvent}) {
         if (settings.soundEntries[event].directory.empty()) {
             settings.soundEntries[event].directory = DirectoryText(startFolder);
@@ -66,8 +42,8 @@ bool ListFolder(OptionsState& state, const std::filesystem::path& folder) {
     return true;
 }
 
-void SelectEvent(OptionsState& state, const OptionsSettings& settings, std::size_t event) {
-    if (event >= kOptionsEventCount) {
+void SelectEvent(OptionsState& state, const SoundSettings& settings, std::size_t event) {
+    if (event >= alarms::kSoundEventCount) {
         return;
     }
     state.SelectedEvent = event;
@@ -76,8 +52,7 @@ void SelectEvent(OptionsState& state, const OptionsSettings& settings, std::size
     ListFolder(state, directory.empty() ? state.list.folder : std::filesystem::path(directory));
 }
 
-std::optional<std::size_t> RowOfWaveName(const OptionsState& state,
-                                         const OptionsSettings& settings) {
+std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundSettings& settings) {
     // The first line that begins with the saved name, whatever its case, as a list box selects
     // a string: a name saved in capitals still finds its file.
     const std::string& waveName = settings.soundEntries[state.SelectedEvent].waveName;
@@ -92,7 +67,7 @@ std::optional<std::size_t> RowOfWaveName(const OptionsState& state,
     return std::nullopt;
 }
 
-bool ChooseRow(const OptionsState& state, OptionsSettings& settings, std::size_t row) {
+bool ChooseRow(const OptionsState& state, SoundSettings& settings, std::size_t row) {
     if (row >= state.list.entries.size()) {
         return false;
     }
@@ -123,14 +98,8 @@ bool OpenRow(OptionsState& state, std::size_t row) {
     return false;
 }
 
-std::optional<std::string> TestSoundPath(const OptionsState& state,
-                                         const OptionsSettings& settings) {
-    const SoundChoice& sound = settings.soundEntries[state.SelectedEvent];
-    // "<none>" plays nothing even where a file happens to carry that name.
-    if (sound.waveName == kNoSound) {
-        return std::nullopt;
-    }
-    return sound.directory + sound.waveName;
+std::optional<std::string> TestSoundPath(const OptionsState& state, const SoundSettings& settings) {
+    return alarms::SoundPath(settings.soundEntries[state.SelectedEvent]);
 }
 
 std::string MinuteText(std::string_view typed) {
@@ -138,7 +107,7 @@ std::string MinuteText(std::string_view typed) {
     for (std::size_t characters = 0; characters < kMinuteCharacters && end < typed.size();
          ++characters) {
         ++end;
-        while (end < typed.size() && IsUtf8ContinuationByte(typed[end])) {
+        while (end < typed.size() && platform::IsUtf8ContinuationByte(typed[end])) {
             ++end;
         }
     }
@@ -160,65 +129,20 @@ std::uint16_t MinuteValue(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
-bool SaveOptions(OptionsSettings& settings, std::string_view snoozeTyped,
+bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
                  std::string_view remindTyped, const std::filesystem::path& ini) {
     const std::string snoozeText = MinuteText(snoozeTyped);
     const std::string remindText = MinuteText(remindTyped);
-    const auto& chime = settings.soundEntries[kChimeEvent];
-    const auto& alarm = settings.soundEntries[kAlarmEvent];
-    const auto& reminder = settings.soundEntries[kReminderEvent];
-    struct Write {
-        const char* section;
-        const char* key;
-        std::string_view value;
-    };
-    // The order in which the settings have always been written.
-    const Write writes[] = {
-        {kClockSection, kSoundKeys[kChimeEvent].waveKey, chime.waveName},
-        {kClockSection, kSoundKeys[kAlarmEvent].waveKey, alarm.waveName},
-        {kClockSection, kSoundKeys[kChimeEvent].pathKey, chime.directory},
-        {kClockSection, kSoundKeys[kAlarmEvent].pathKey, alarm.directory},
-        {kAlarmsSection, kSoundKeys[kReminderEvent].waveKey, reminder.waveName},
-        {kAlarmsSection, kSoundKeys[kReminderEvent].pathKey, reminder.directory},
-        {kAlarmsSection, kSnoozeTimeKey, snoozeText},
-        {kAlarmsSection, kRemindTimeKey, remindText},
-    };
-    bool allWritten = true;
-    for (const Write& write : writes) {
-        allWritten &=
-            platform::WritePrivateProfileString(write.section, write.key, write.value, ini);
-    }
+    const bool allWritten =
+        alarms::WriteSoundSettings(ini, settings.soundEntries, snoozeText, remindText);
     settings.SnoozeTime = MinuteValue(snoozeText);
     settings.RemindTime = MinuteValue(remindText);
-    BuildSoundSlots(settings);
+    alarms::BuildSoundSlots(settings);
     return allWritten;
 }
 
-void RevertSounds(OptionsSettings& settings, const std::filesystem::path& ini) {
-    auto read = [&ini](std::size_t event, bool wave) {
-        const SoundKeys& keys = kSoundKeys[event];
-        return platform::GetPrivateProfileString(keys.section, wave ? keys.waveKey : keys.pathKey,
-                                                 wave ? kNoSound : "", kWholeValue, ini);
-    };
-    // Read in the order the settings have always been read.
-    settings.soundEntries[kChimeEvent].waveName = read(kChimeEvent, true);
-    settings.soundEntries[kAlarmEvent].waveName = read(kAlarmEvent, true);
-    settings.soundEntries[kChimeEvent].directory = read(kChimeEvent, false);
-    settings.soundEntries[kAlarmEvent].directory = read(kAlarmEvent, false);
-    settings.soundEntries[kReminderEvent].waveName = read(kReminderEvent, true);
-    settings.soundEntries[kReminderEvent].directory = read(kReminderEvent, false);
-}
-
-void BuildSoundSlots(OptionsSettings& settings) {
-    for (std::size_t slot = 0; slot < kOptionsSlotCount; ++slot) {
-        const SoundChoice& sound = settings.soundEntries[slot];
-        if (sound.waveName == kNoSound) {
-            settings.soundSlots[slot].enabled = false;
-            continue;
-        }
-        settings.soundSlots[slot].enabled = true;
-        settings.soundSlots[slot].fullPath = sound.directory + sound.waveName;
-    }
+void RevertSounds(SoundSettings& settings, const std::filesystem::path& ini) {
+    settings.soundEntries = alarms::ReadSoundChoices(ini);
 }
 
 }  // namespace dialogs

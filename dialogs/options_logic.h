@@ -8,39 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "alarms/sound_settings.h"
 #include "dialogs/wave_list.h"
 
 // What the Options dialog does, free of widgets: the sounds of the three events, the snooze and
 // reminder minutes, and what OK and Cancel make of them in the settings file.
 namespace dialogs {
 
-enum OptionsEvent : std::size_t { kChimeEvent = 0, kAlarmEvent = 1, kReminderEvent = 2 };
-inline constexpr std::size_t kOptionsEventCount = 3;
-inline constexpr std::size_t kOptionsSlotCount = 2;  // the chime and the alarm
-
-// A configured sound: a wave name ("<none>" for no sound) and the directory it lies in, which
-// ends with a separator once set here. Both are kept whole, however long.
-struct SoundChoice {
-    std::string waveName{kNoSound};
-    std::string directory;
-    bool operator==(const SoundChoice&) const = default;
-};
-
-// A sound the clock plays itself, with the path it plays.
-struct SoundSlotSetting {
-    bool enabled = false;
-    std::string fullPath;
-    bool operator==(const SoundSlotSetting&) const = default;
-};
-
-// The clock's settings that the dialog edits: the sounds of the chime, the alarm and the
-// reminder (in that order), the chime and alarm slots, and the two intervals in minutes.
-struct OptionsSettings {
-    std::array<SoundChoice, kOptionsEventCount> soundEntries;
-    std::array<SoundSlotSetting, kOptionsSlotCount> soundSlots;
-    std::uint16_t SnoozeTime{15};
-    std::uint16_t RemindTime{2};
-};
+// The dialog lists the events of the sound settings, in their order.
+using alarms::kAlarmEvent;
+using alarms::kChimeEvent;
+using alarms::kReminderEvent;
+using alarms::kSoundEventCount;
+using alarms::SoundChoice;
+using alarms::SoundSettings;
 
 // The dialog's own state while it is open: the event chosen and the folder listed.
 struct OptionsState {
@@ -51,29 +32,27 @@ struct OptionsState {
 // Opening: an empty chime or alarm directory becomes startFolder (the reminder's stays empty),
 // the chime's directory is listed and the chime event selected. A directory that cannot be read
 // lists startFolder instead, and failing that the current directory.
-OptionsState OpenOptions(OptionsSettings& settings, const std::filesystem::path& startFolder);
+OptionsState OpenOptions(SoundSettings& settings, const std::filesystem::path& startFolder);
 
 // Lists folder; false, with the list as it was, when the folder cannot be read.
 bool ListFolder(OptionsState& state, const std::filesystem::path& folder);
 
 // Selects the event and lists its directory, or the folder listed now when that is empty.
-void SelectEvent(OptionsState& state, const OptionsSettings& settings, std::size_t event);
+void SelectEvent(OptionsState& state, const SoundSettings& settings, std::size_t event);
 
 // The row that shows the selected event's wave name, when the list holds it.
-std::optional<std::size_t> RowOfWaveName(const OptionsState& state,
-                                         const OptionsSettings& settings);
+std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundSettings& settings);
 
 // One click on a row: a file or "<none>" becomes the selected event's sound, with the listed
 // folder as its directory; a folder changes nothing. True when a sound was chosen.
-bool ChooseRow(const OptionsState& state, OptionsSettings& settings, std::size_t row);
+bool ChooseRow(const OptionsState& state, SoundSettings& settings, std::size_t row);
 
 // A double click on a row: a folder or "[..]" is listed. True when the list moved.
 bool OpenRow(OptionsState& state, std::size_t row);
 
 // The file Test plays for the selected event: its directory and wave name joined; none for
 // "<none>".
-std::optional<std::string> TestSoundPath(const OptionsState& state,
-                                         const OptionsSettings& settings);
+std::optional<std::string> TestSoundPath(const OptionsState& state, const SoundSettings& settings);
 
 // A minute field as it is stored: its first two characters, as typed.
 std::string MinuteText(std::string_view typed);
@@ -81,18 +60,14 @@ std::string MinuteText(std::string_view typed);
 // then digits; 0 when it starts with anything else.
 std::uint16_t MinuteValue(std::string_view text);
 
-// OK: writes the three sounds and the two minute texts (cut by MinuteText) to ini in their
-// order, sets the two intervals and rebuilds the slots. False when a write failed; the settings
+// OK: writes the three sounds and the two minute texts (cut by MinuteText) to ini, sets the two
+// intervals and rebuilds the slots. False when a write failed; the settings
 // in memory are changed all the same.
-bool SaveOptions(OptionsSettings& settings, std::string_view snoozeTyped,
+bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
                  std::string_view remindTyped, const std::filesystem::path& ini);
 
 // Cancel: reads the six sound keys back from ini, whole, with "<none>" and "" where a key is
 // missing. Nothing is written.
-void RevertSounds(OptionsSettings& settings, const std::filesystem::path& ini);
-
-// The chime and alarm slots from their sounds: a slot plays its sound's directory and wave name
-// joined as they are, and is off while the wave name is "<none>", keeping the path it had.
-void BuildSoundSlots(OptionsSettings& settings);
+void RevertSounds(SoundSettings& settings, const std::filesystem::path& ini);
 
 }  // namespace dialogs

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "alarms/sound_settings.h"
+
 // The alarm notice's state for the whole run: the alarm it took, where the alarm stands
 // (ringing, snoozed, acknowledged, viewed), its settings, and the open notice's view. One
 // instance per run.
@@ -60,8 +62,8 @@ struct NoticeState {
 
     std::int16_t SnoozeLeft = 0;
     std::int16_t MinutesSinceReminder = 0;
-    std::uint16_t SnoozeTime{15};
-    std::uint16_t RemindTime{2};
+    std::uint16_t SnoozeTime{alarms::kDefaultSnoozeTime};
+    std::uint16_t RemindTime{alarms::kDefaultRemindTime};
     bool ReminderSoundOn = false;
     std::string ReminderSoundPath;
 

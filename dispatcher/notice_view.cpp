@@ -1,8 +1,8 @@
 #include "dispatcher/notice_view.h"
 
 #include <algorithm>
-#include <array>
 
+#include "alarms/calendar.h"
 #include "resources/notice_strings.h"
 
 namespace dispatcher {
@@ -20,10 +20,6 @@ constexpr int kLabelColumn = 7;
 constexpr int kTimeColumn = 13;
 constexpr int kDateColumn = 14;
 constexpr int kMonthsInYear = 12;
-constexpr int kDaysInCommonYear = 365;
-constexpr int kFebruary = 1;
-constexpr std::array<int, kMonthsInYear> kMonthLengths{31, 28, 31, 30, 31, 30,
-                                                       31, 31, 30, 31, 30, 31};
 
 // The view's sizes are 0 until the font has been measured; nothing is divided by them then.
 int Quotient(int dividend, int divisor) {
@@ -32,23 +28,6 @@ int Quotient(int dividend, int divisor) {
 
 int Clamp(int increment, int position, int maximum) {
     return std::max(-position, std::min(increment, maximum - position));
-}
-
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int YearLength(int year) {
-    return kDaysInCommonYear + (IsLeapYear(year) ? 1 : 0);
-}
-
-int MonthLength(int month, int year) {
-    return kMonthLengths[static_cast<std::size_t>(month)] +
-           (month == kFebruary && IsLeapYear(year) ? 1 : 0);
-}
-
-std::string TwoDigits(int number) {
-    return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
 }  // namespace
@@ -211,18 +190,18 @@ std::string_view RowText(std::string_view noticeText, int row) {
 // is ever looked up.
 std::string FormatAlarmDate(std::uint16_t dayOfYear, std::uint16_t year) {
     int day = dayOfYear;
-    int fullYear = year;
-    while (day >= YearLength(fullYear)) {
-        day -= YearLength(fullYear);
+    unsigned fullYear = year;
+    while (day >= alarms::YearLength(fullYear)) {
+        day -= alarms::YearLength(fullYear);
         ++fullYear;
     }
     int month = 0;
-    while (month < kMonthsInYear && day >= MonthLength(month, fullYear)) {
-        day -= MonthLength(month, fullYear);
+    while (month < kMonthsInYear && day >= alarms::MonthLength(month, fullYear)) {
+        day -= alarms::MonthLength(month, fullYear);
         ++month;
     }
     return std::string(resources::NoticeString(resources::kFirstNoticeMonthString + month)) + " " +
-           TwoDigits(day + 1) + ", " + std::to_string(fullYear);
+           alarms::TwoDigitText(day + 1) + ", " + std::to_string(fullYear);
 }
 
 }  // namespace dispatcher

@@ -1,7 +1,12 @@
 #include "dispatcher/notice_window_proc.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 #include "alarms/alarm_protocol.h"
-#include "dispatcher/notice_settings.h"
+#include "alarms/calendar.h"
+#include "alarms/sound_settings.h"
 #include "platform/sound.h"
 
 namespace dispatcher {
@@ -11,8 +16,10 @@ namespace {
 constexpr std::int32_t kLetOpen = 1;
 constexpr int kQuitStatus = 0;
 constexpr std::uint32_t kHandleMask = 0xFFFF;
-constexpr std::uint16_t kNoon = 12;
 constexpr unsigned kReminderSoundFlags = platform::kSndAsync | platform::kSndNoStop;
+// The snooze counts down in a signed 16-bit counter; a larger setting would turn negative and
+// snooze for ever.
+constexpr std::uint16_t kMaxSnoozeTime = std::numeric_limits<std::int16_t>::max();
 
 std::string TimeTitle(const NoticeState& state) {
     return FormatAlarmTime(state.NoticeAlarm.hour, state.NoticeAlarm.minute);
@@ -51,11 +58,13 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
     alarm.colour = offered->colour;
     state.NoticeText = "\r\n" + std::string(message) + "\n";
 
-    NoticeSettings settings = ReadNoticeSettings(state.IniPath);
-    state.SnoozeTime = settings.SnoozeTime;
+    const alarms::SoundSettings settings = alarms::ReadSoundSettings(state.IniPath);
+    state.SnoozeTime = std::min(settings.SnoozeTime, kMaxSnoozeTime);
     state.RemindTime = settings.RemindTime;
-    state.ReminderSoundOn = settings.ReminderSoundOn;
-    state.ReminderSoundPath = settings.ReminderSoundPath;
+    const std::optional<std::string> reminder =
+        alarms::SoundPath(settings.soundEntries[alarms::kReminderEvent]);
+    state.ReminderSoundOn = reminder.has_value();
+    state.ReminderSoundPath = reminder.value_or("");
     state.HasAlarm = true;
     platform.SetTitle(TimeTitle(state));
 }
@@ -191,10 +200,6 @@ void Destroy(NoticeState& state, NoticePlatform& platform) {
     platform.Quit(kQuitStatus);
 }
 
-std::string TwoDigits(unsigned number) {
-    return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
 }  // namespace
 
 NoticeReply WNDPROC(NoticeState& state, NoticePlatform& platform, const NoticeMessage& message) {
@@ -233,17 +238,7 @@ NoticeReply WNDPROC(NoticeState& state, NoticePlatform& platform, const NoticeMe
 }
 
 std::string FormatAlarmTime(std::uint16_t hour, std::uint16_t minute) {
-    unsigned dialHour = hour;
-    const char* suffix = " am ";
-    if (hour > kNoon) {
-        dialHour = hour - kNoon;
-        suffix = " pm ";
-    } else if (hour == 0) {
-        dialHour = kNoon;
-    } else if (hour == kNoon) {
-        suffix = " pm ";
-    }
-    return " " + TwoDigits(dialHour) + ":" + TwoDigits(minute) + suffix;
+    return " " + alarms::TwelveHourText(hour, minute) + " ";
 }
 
 }  // namespace dispatcher

@@ -14,6 +14,7 @@
 #include "alarms/message_text.h"
 #include "dialogs/alarm_entry.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ void CheckAccepted(const AlarmEntries& entries, const alarms::AlarmRecord& recor
     FUZZ_CHECK(record.text[record.textLength] == '\0');
     if (entries.message.size() <= alarms::kMaxTextLength) {
         FUZZ_CHECK(message.size() == entries.message.size());
-    } else if (alarms::IsValidUtf8(entries.message)) {
-        FUZZ_CHECK(alarms::IsValidUtf8(message));
+    } else if (platform::IsValidUtf8(entries.message)) {
+        FUZZ_CHECK(platform::IsValidUtf8(message));
     }
 
     const dialogs::EntryCheck again =

@@ -10,6 +10,7 @@
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const AlarmRecord record = AlarmFrom(input);
     const std::string line = alarms::FormatAlarmLine(record);
-    FUZZ_CHECK(alarms::IsValidUtf8(line));
+    FUZZ_CHECK(platform::IsValidUtf8(line));
     FUZZ_CHECK(CharacterCount(line) <= kMaxLineChars);
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
     const ListedDateTime listed = alarms::ParseAlarmLine(line);

@@ -1,6 +1,8 @@
 #include "shell/clock_startup.h"
 
 #include "alarms/alarm_store.h"
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
 #include "shell/clock_window_proc.h"
 #include "shell/settings.h"
 
@@ -8,13 +10,22 @@ namespace shell {
 
 void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
     LoadSettings(state);
-    BuildSoundSlots(state);
+    alarms::BuildSoundSlots(state.sounds);
     state.ShowTimeTitle = false;
 
     TakeTimeSample(state, platform, clock);
     TakeTimeSample(state, platform, clock);
 
-    state.store.AlarmPending = alarms::SelectNextAlarm(state.store);
+    alarms::AlarmSelection selection;
+    {
+        platform::WaitCursor wait;
+        selection = alarms::SelectNextAlarm(state.store);
+    }
+    state.store.AlarmPending = selection.selected;
+    // The clock's window is not up yet, so the box has no owner.
+    if (selection.damaged) {
+        platform::ShowMessageBox(nullptr, platform::kMsgFileError, platform::kMbIconHand);
+    }
 
     platform.RepaintFace();
     if (state.OnTop) {

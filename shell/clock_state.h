@@ -1,35 +1,17 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "alarms/alarm_firing.h"
 #include "alarms/alarm_store.h"
+#include "alarms/sound_settings.h"
 #include "shell/time_sample.h"
 
 // The clock's state for the whole run: its settings, its time sample and title, the hand-off
 // flags and the alarm store. One instance per run.
 namespace shell {
-
-// A configured sound: a wave file name ("<none>" for no sound) and the directory it lies in.
-struct SoundEntry {
-    std::string waveName;
-    std::string directory;
-};
-
-// A sound the clock plays itself, with the path it plays.
-struct SoundSlot {
-    bool enabled = false;
-    std::string fullPath;
-};
-
-enum SoundEntryIndex : std::size_t { kChimeEntry = 0, kAlarmEntry = 1, kReminderEntry = 2 };
-enum SoundSlotIndex : std::size_t { kChimeSlot = 0, kAlarmSlot = 1 };
-constexpr std::size_t kSoundEntryCount = 3;
-constexpr std::size_t kSoundSlotCount = 2;
 
 // Where the icon stood when it was last moved, in desktop coordinates.
 struct IconPosition {
@@ -39,11 +21,9 @@ struct IconPosition {
 };
 
 struct ClockState {
-    std::array<SoundEntry, kSoundEntryCount> soundEntries{};  // chime, alarm, reminder
-    std::array<SoundSlot, kSoundSlotCount> soundSlots{};      // chime, alarm
+    // The sounds with the clock's chime and alarm slots, and the snooze and reminder minutes.
+    alarms::SoundSettings sounds;
     bool OnTop = false;
-    std::uint16_t SnoozeTime{15};
-    std::uint16_t RemindTime{2};
     // No remembered position lets the desktop place the icon.
     std::optional<IconPosition> iconPosition;
 

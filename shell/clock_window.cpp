@@ -227,26 +227,9 @@ void ClockWindow::RunDialog(int command) {
 // The Options dialog works on its own copy of the sound settings; what it leaves there is the
 // clock's from then on.
 void ClockWindow::RunOptions() {
-    dialogs::OptionsSettings settings;
-    for (std::size_t i = 0; i < kSoundEntryCount; ++i) {
-        settings.soundEntries[i] = {state_.soundEntries[i].waveName,
-                                    state_.soundEntries[i].directory};
-    }
-    for (std::size_t i = 0; i < kSoundSlotCount; ++i) {
-        settings.soundSlots[i] = {state_.soundSlots[i].enabled, state_.soundSlots[i].fullPath};
-    }
-    settings.SnoozeTime = state_.SnoozeTime;
-    settings.RemindTime = state_.RemindTime;
+    alarms::SoundSettings settings = state_.sounds;
     dialogs::RunOptionsDialog(&icon_, settings, state_.store.paths.ini, sound_, help_);
-    for (std::size_t i = 0; i < kSoundEntryCount; ++i) {
-        state_.soundEntries[i] = {settings.soundEntries[i].waveName,
-                                  settings.soundEntries[i].directory};
-    }
-    for (std::size_t i = 0; i < kSoundSlotCount; ++i) {
-        state_.soundSlots[i] = {settings.soundSlots[i].enabled, settings.soundSlots[i].fullPath};
-    }
-    state_.SnoozeTime = settings.SnoozeTime;
-    state_.RemindTime = settings.RemindTime;
+    state_.sounds = std::move(settings);
 }
 
 void ClockWindow::SetMenuStates(const MenuStates& states) {

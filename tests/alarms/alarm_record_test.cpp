@@ -4,6 +4,7 @@
 
 #include "alarms/alarm_record.h"
 #include "alarms/message_text.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(MessageText, OldFilesAreReadAsWindows1252) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MessageToUtf8(c.bytes), c.utf8);
-        EXPECT_TRUE(IsValidUtf8(MessageToUtf8(c.bytes)));
+        EXPECT_TRUE(platform::IsValidUtf8(MessageToUtf8(c.bytes)));
     }
 }
 

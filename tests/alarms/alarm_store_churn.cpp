@@ -101,13 +101,13 @@ void Append(AlarmStore& store, SideLog& log, const AlarmRecord& record) {
 
 void Fire(AlarmStore& store, SideLog& log) {
     log.Write(churn::Phase::Begin, churn::Operation::Select);
-    bool pending = SelectNextAlarm(store);
+    bool pending = SelectNextAlarm(store).selected;
     log.Write(churn::Phase::Done, churn::Operation::Select, std::to_string(store.NumAlarms));
     if (!pending) {
         return;
     }
     log.Write(churn::Phase::Begin, churn::Operation::Fire, churn::RecordToHex(store.CurrentAlarm));
-    UpdateAlarmFile(store, nullptr);
+    UpdateAlarmFile(store);
     log.Write(churn::Phase::Done, churn::Operation::Fire, std::to_string(store.NumAlarms));
 }
 
@@ -118,7 +118,7 @@ void Remove(AlarmStore& store, SideLog& log, std::mt19937& random) {
     }
     const AlarmRecord& chosen = records[random() % records.size()];
     log.Write(churn::Phase::Begin, churn::Operation::Remove, churn::RecordToHex(chosen));
-    RemoveListedAlarm(store, nullptr, FormatAlarmLine(chosen));
+    RemoveListedAlarm(store, FormatAlarmLine(chosen));
     log.Write(churn::Phase::Done, churn::Operation::Remove, std::to_string(store.NumAlarms));
 }
 

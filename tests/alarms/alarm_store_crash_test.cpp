@@ -278,15 +278,15 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
             fs::copy_file(folder / name, copy / name);
         }
     }
-    testsupport::MessageBoxRecorder messages;
     AlarmStore store;
     store.paths = PathsIn(copy);
     LoadAlarmCount(store);
-    bool pending = SelectNextAlarm(store);
+    const AlarmSelection selection = SelectNextAlarm(store);
+    const bool pending = selection.selected;
 
     std::vector<AlarmRecord> records = ReadRecords(store.paths.alarms);
-    for (const platform::MessageBoxRequest& shown : messages.shown) {
-        problems.push_back("starting on the files showed: " + shown.text);
+    if (selection.damaged) {
+        problems.push_back("starting on the files met a damaged file and reports the file error");
     }
     unsigned iniCount = platform::GetPrivateProfileInt("Alarms", "NumAlarms", -1, store.paths.ini);
     if (store.NumAlarms != records.size() || iniCount != records.size()) {
@@ -488,15 +488,14 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder folder;
-        testsupport::MessageBoxRecorder messages;
         AlarmStore store;
         store.paths = PathsIn(folder.Path());
         AlarmRecord alarm;
         alarm.year = 2030;
         alarm.frequency = Once;
         SetMessage(alarm, "fired once");
-        ASSERT_TRUE(AppendAlarm(store, alarm));
-        ASSERT_TRUE(SelectNextAlarm(store));
+        ASSERT_TRUE(AppendAlarm(store, alarm).written);
+        ASSERT_TRUE(SelectNextAlarm(store).selected);
         if (!c.fireLastAlarm) {
             // What a kill after the fire's rewrite and before its count leaves.
             fs::copy_file(store.paths.alarms, store.paths.backup,
@@ -506,19 +505,23 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         {
             FileSizeLimit limit(1);
             if (c.fireLastAlarm) {
-                EXPECT_FALSE(UpdateAlarmFile(store, nullptr));
+                const AlarmFileUpdate update = UpdateAlarmFile(store);
+                EXPECT_FALSE(update.remaining);
+                EXPECT_FALSE(update.FileError()) << "the alarm file itself was written";
             } else {
-                EXPECT_FALSE(SelectNextAlarm(store));
+                const AlarmSelection selection = SelectNextAlarm(store);
+                EXPECT_FALSE(selection.selected);
+                EXPECT_FALSE(selection.damaged);
             }
         }
         AlarmStore restarted;
         restarted.paths = store.paths;
         LoadAlarmCount(restarted);
-        EXPECT_FALSE(SelectNextAlarm(restarted))
-            << "came back: " << MessageBytes(restarted.CurrentAlarm);
+        const AlarmSelection selection = SelectNextAlarm(restarted);
+        EXPECT_FALSE(selection.selected) << "came back: " << MessageBytes(restarted.CurrentAlarm);
+        EXPECT_FALSE(selection.damaged);
         EXPECT_EQ(restarted.NumAlarms, 0);
         EXPECT_FALSE(fs::exists(store.paths.alarms));
-        EXPECT_TRUE(messages.shown.empty());
     }
 }
 

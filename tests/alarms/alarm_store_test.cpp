@@ -19,8 +19,6 @@ using namespace alarms;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
-QWidget* const kOwner = reinterpret_cast<QWidget*>(0x1234);
-
 AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
                   std::uint16_t minute, std::uint16_t frequency = Once,
                   std::string_view message = {}) {
@@ -85,7 +83,7 @@ protected:
 
     void Append(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(AppendAlarm(store, record));
+            ASSERT_TRUE(AppendAlarm(store, record).written);
         }
     }
 
@@ -118,8 +116,7 @@ TEST_F(AlarmStoreTest, AppendWritesTheRecordLayoutByteForByte) {
     EXPECT_EQ(MessageBytes(back[0]), "");
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(cursor.depth, 0);
-    EXPECT_GE(cursor.shows, 2);
+    EXPECT_EQ(cursor.shows, 0) << "its callers show the wait cursor";
 }
 
 TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
@@ -135,7 +132,7 @@ TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
 TEST_F(AlarmStoreTest, SelectTakesTheEarliestAndTheFirstOfEqualOnes) {
     Append({Alarm(1995, 10, 10, 0, Once, "first"), Alarm(1995, 9, 23, 59, Once, "second"),
             Alarm(1995, 9, 23, 59, Once, "third")});
-    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "second");
     EXPECT_EQ(store.CurrentAlarm.text[6], '\0');
     EXPECT_EQ(cursor.depth, 0);
@@ -147,7 +144,7 @@ TEST_F(AlarmStoreTest, SelectWithNoFileClearsTheCountAndLeavesCurrentAlarm) {
     EXPECT_EQ(store.NumAlarms, 3);
     store.CurrentAlarm = Alarm(2000, 1, 2, 3, Once, "kept");
 
-    EXPECT_FALSE(SelectNextAlarm(store));
+    EXPECT_FALSE(SelectNextAlarm(store).selected);
 
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
@@ -174,7 +171,7 @@ TEST_F(AlarmStoreTest, SelectTakesTheCountFromTheFile) {
         WriteFileBytes(store.paths.ini, std::string("[Alarms]\nNumAlarms=") + c.iniCount + "\n");
         LoadAlarmCount(store);
 
-        EXPECT_TRUE(SelectNextAlarm(store));
+        EXPECT_TRUE(SelectNextAlarm(store).selected);
 
         EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
         EXPECT_EQ(store.NumAlarms, 3);
@@ -202,14 +199,12 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder own;
         store.paths = {own / "tockwise.dat", own / "tockwise.old", own / "tockwise.ini"};
-        messages.shown.clear();
         WriteFileBytes(store.paths.alarms, whole + c.tail);
 
-        EXPECT_TRUE(SelectNextAlarm(store));
-
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, "File Error ! - Unable to proceed !");
-        EXPECT_EQ(messages.shown[0].style, platform::kMbIconHand);
+        const AlarmSelection selection = SelectNextAlarm(store);
+        EXPECT_TRUE(selection.selected);
+        EXPECT_TRUE(selection.damaged) << "the file error is reported to the caller";
+        EXPECT_TRUE(messages.shown.empty()) << "and shown by it";
         EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged"), whole + c.tail);
         EXPECT_EQ(ReadFileBytes(store.paths.alarms), whole);
         EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
@@ -218,7 +213,9 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
 
         // A second damage later does not overwrite the first copy.
         WriteFileBytes(store.paths.alarms, c.tail);
-        EXPECT_FALSE(SelectNextAlarm(store));
+        const AlarmSelection again = SelectNextAlarm(store);
+        EXPECT_FALSE(again.selected);
+        EXPECT_TRUE(again.damaged);
         EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged.1"), c.tail);
         EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged"), whole + c.tail);
         EXPECT_EQ(store.NumAlarms, 0);
@@ -230,11 +227,11 @@ TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCount
     WriteFileBytes(store.paths.backup, records);
 
     store.NumAlarms = 0;
-    EXPECT_FALSE(SelectNextAlarm(store));
+    EXPECT_FALSE(SelectNextAlarm(store).selected);
     EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
 
     store.NumAlarms = 1;
-    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(ReadFileBytes(store.paths.alarms), records);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "a");
 }
@@ -242,15 +239,15 @@ TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCount
 TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup) {
     Append({Alarm(1995, 3, 1, 0, Once, "only")});
     std::string before = ReadFileBytes(store.paths.alarms);
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
 
-    EXPECT_FALSE(UpdateAlarmFile(store, kOwner));
+    EXPECT_FALSE(UpdateAlarmFile(store).remaining);
 
     EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
     EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
-    EXPECT_FALSE(SelectNextAlarm(store));
+    EXPECT_FALSE(SelectNextAlarm(store).selected);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(cursor.depth, 0);
 }
@@ -259,10 +256,10 @@ TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
     AlarmRecord daily = Alarm(1995, 364, 7, 0, Daily, "wake up");
     Append({Alarm(1996, 3, 1, 0, Once, "a"), daily, Alarm(1996, 4, 1, 0, Once, "c")});
     std::string before = ReadFileBytes(store.paths.alarms);
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
     ASSERT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
 
-    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
 
     std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
     ASSERT_EQ(back.size(), 3u);
@@ -272,7 +269,7 @@ TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
     EXPECT_EQ(back[1].hour, 7);
     EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 3);
-    EXPECT_TRUE(SelectNextAlarm(store));
+    EXPECT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
 }
 
@@ -281,20 +278,20 @@ TEST_F(AlarmStoreTest, AlarmsAtTheSameMinuteFireOneAtATime) {
     Append({Alarm(1995, 3, 8, 0, Daily, "pills"), Alarm(1995, 3, 8, 0, Once, "call"),
             Alarm(1995, 3, 8, 0, Once, "call")});
 
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "pills");
-    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
     EXPECT_EQ(store.NumAlarms, 3);
 
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
-    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
     EXPECT_EQ(store.NumAlarms, 2);
 
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
     EXPECT_EQ(store.CurrentAlarm.dayOfYear, 3);
-    EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
     EXPECT_EQ(store.NumAlarms, 1);
 
     std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
@@ -308,14 +305,14 @@ TEST_F(AlarmStoreTest, RemoveListedAlarmRemovesTheRecordOfThatLine) {
     AlarmRecord noon = Alarm(1995, 364, 12, 5, Weekly, "b");
     Append({midnight, noon});
 
-    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, "12/31/1995    12:05 am    Once\ta"));
+    EXPECT_TRUE(RemoveListedAlarm(store, "12/31/1995    12:05 am    Once\ta").remaining);
     std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_TRUE(SameContent(back[0], noon));
     EXPECT_EQ(store.CurrentAlarm.hour, 0);
     EXPECT_EQ(store.CurrentAlarm.frequency, Once);
 
-    EXPECT_FALSE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(noon)));
+    EXPECT_FALSE(RemoveListedAlarm(store, FormatAlarmLine(noon)).remaining);
     EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
     EXPECT_EQ(IniCount(), "0");
 }
@@ -324,11 +321,11 @@ TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
     AlarmRecord daily = Alarm(1995, 10, 9, 0, Daily, "standup");
     Append({daily});
     std::string line = FormatAlarmLine(daily);
-    ASSERT_TRUE(SelectNextAlarm(store));
-    ASSERT_TRUE(UpdateAlarmFile(store, kOwner));  // it fired and moved on a day
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(UpdateAlarmFile(store).remaining);  // it fired and moved on a day
     std::string after = ReadFileBytes(store.paths.alarms);
 
-    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, line));
+    EXPECT_TRUE(RemoveListedAlarm(store, line).remaining);
 
     EXPECT_EQ(ReadFileBytes(store.paths.alarms), after);
     EXPECT_EQ(store.NumAlarms, 1);
@@ -337,7 +334,7 @@ TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
 TEST_F(AlarmStoreTest, TwinAlarmsAreRemovedOneAtATimeFromTheList) {
     AlarmRecord twin = Alarm(1995, 3, 8, 0, Once, "twin");
     Append({twin, twin});
-    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(twin)));
+    EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(twin)).remaining);
     EXPECT_EQ(ReadAll(store.paths.alarms).size(), 1u);
     EXPECT_EQ(store.NumAlarms, 1);
 }
@@ -349,12 +346,12 @@ TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {
 
     store.AlarmPending = false;
     store.EditingAlarm = true;
-    EXPECT_TRUE(RemoveListedAlarm(store, kOwner, FormatAlarmLine(edited)));
+    EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(edited)).remaining);
     EXPECT_TRUE(SameContent(store.CurrentAlarm, edited));
     EXPECT_EQ(store.NumAlarms, 1);
 
-    ASSERT_TRUE(AppendAlarm(store, store.CurrentAlarm));
-    store.AlarmPending = SelectNextAlarm(store);
+    ASSERT_TRUE(AppendAlarm(store, store.CurrentAlarm).written);
+    store.AlarmPending = SelectNextAlarm(store).selected;
     store.EditingAlarm = false;
 
     std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
@@ -371,23 +368,25 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     std::string iniBefore = ReadFileBytes(store.paths.ini);
     {
         FileSizeLimit limit(before.size() + 8);
-        EXPECT_FALSE(AppendAlarm(store, Alarm(1995, 5, 1, 0, Once, std::string(100, 'x'))));
+        const AlarmFileUpdate update =
+            AppendAlarm(store, Alarm(1995, 5, 1, 0, Once, std::string(100, 'x')));
+        EXPECT_FALSE(update.written);
+        EXPECT_TRUE(update.FileError());
     }
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].style, platform::kMbIconHand);
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
     EXPECT_EQ(ReadFileBytes(store.paths.ini), iniBefore);
 
     // A rewrite that cannot be written keeps the file and makes the count its true count.
-    ASSERT_TRUE(SelectNextAlarm(store));
+    ASSERT_TRUE(SelectNextAlarm(store).selected);
     store.NumAlarms = 7;
     {
         FileSizeLimit limit(4);
-        EXPECT_TRUE(UpdateAlarmFile(store, kOwner));
+        const AlarmFileUpdate update = UpdateAlarmFile(store);
+        EXPECT_TRUE(update.remaining);
+        EXPECT_TRUE(update.FileError());
     }
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].owner, kOwner);
+    EXPECT_TRUE(messages.shown.empty()) << "the callers show the file error";
     EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_EQ(IniCount(), "2");

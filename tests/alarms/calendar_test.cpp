@@ -15,6 +15,54 @@ TEST(Calendar, LeapYears) {
     }
 }
 
+TEST(Calendar, MonthLengths) {
+    struct Case {
+        const char* name;
+        std::size_t month;
+        unsigned year;
+        std::uint16_t length;
+    };
+    const Case cases[] = {
+        {"January", 0, 1995, 31},
+        {"February, common year", 1, 1995, 28},
+        {"February, leap year", 1, 1996, 29},
+        {"February, 1900", 1, 1900, 28},
+        {"April", 3, 2000, 30},
+        {"December", 11, 2000, 31},
+        {"February of a year past 65535 keeps its own rule (65700 is common)", 1, 65700, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MonthLength(c.month, c.year), c.length);
+    }
+}
+
+TEST(Calendar, TwelveHourDial) {
+    struct Case {
+        const char* name;
+        std::uint16_t hour;
+        std::uint16_t minute;
+        int dialHour;
+        bool pm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"midnight -> 12 am", 0, 5, 12, false, "12:05 am"},
+        {"morning", 7, 30, 7, false, "07:30 am"},
+        {"noon -> 12 pm", 12, 0, 12, true, "12:00 pm"},
+        {"afternoon", 13, 9, 1, true, "01:09 pm"},
+        {"last minute", 23, 59, 11, true, "11:59 pm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialHour dial = ToDialHour(c.hour);
+        EXPECT_EQ(dial.hour, c.dialHour);
+        EXPECT_EQ(dial.pm, c.pm);
+        EXPECT_EQ(FromDialHour(static_cast<std::uint16_t>(dial.hour), dial.pm), c.hour);
+        EXPECT_EQ(TwelveHourText(c.hour, c.minute), c.text);
+    }
+}
+
 TEST(Calendar, DayToMonthDay) {
     struct Case {
         const char* name;

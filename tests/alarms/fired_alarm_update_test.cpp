@@ -25,7 +25,7 @@ protected:
 
     void Append(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(AppendAlarm(store, record));
+            ASSERT_TRUE(AppendAlarm(store, record).written);
         }
     }
     std::string IniCount() {
@@ -93,7 +93,7 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
         Append({before, c.alarm, after});
         store.CurrentAlarm = before;
 
-        const FiredAlarmUpdate update = UpdateAlarmFile(store, c.alarm, c.firedAt);
+        const AlarmFileUpdate update = UpdateAlarmFile(store, c.alarm, c.firedAt);
 
         EXPECT_TRUE(update.written);
         EXPECT_FALSE(update.damaged);
@@ -115,7 +115,7 @@ TEST_F(FiredAlarmUpdateTest, OnceAlarmMissedLongAgoIsRemovedAndKeptInTheBackup) 
     Append({once});
     const std::string before = ReadFileBytes(store.paths.alarms);
 
-    const FiredAlarmUpdate update = UpdateAlarmFile(store, once, {1995, 30, 10, 0});
+    const AlarmFileUpdate update = UpdateAlarmFile(store, once, {1995, 30, 10, 0});
 
     EXPECT_TRUE(update.written);
     EXPECT_FALSE(update.remaining);
@@ -144,7 +144,7 @@ TEST_F(FiredAlarmUpdateTest, AFileThatCannotBeWrittenStaysAsItWasAndShowsNothing
     Append({daily, Alarm(1995, 9, 8, 0, Once, "other")});
     const std::string before = ReadFileBytes(store.paths.alarms);
 
-    FiredAlarmUpdate update;
+    AlarmFileUpdate update;
     {
         testsupport::FileSizeLimit limit(4);
         update = UpdateAlarmFile(store, daily, {1995, 3, 8, 0});

@@ -181,7 +181,7 @@ TEST_F(AlarmDialogTest, EnterInAFieldIsOkAndEscIsCancel) {
 
 TEST_F(AlarmDialogTest, ANewAlarmSelectsThePendingAlarmAgain) {
     alarms::AlarmRecord earlier = Alarm(2026, 70, 6, 0, alarms::Daily, "Wake up");
-    ASSERT_TRUE(alarms::AppendAlarm(store, earlier));
+    ASSERT_TRUE(alarms::AppendAlarm(store, earlier).written);
     Open();
     Type("8");
     Press(Qt::Key_Return);

@@ -26,9 +26,9 @@ class ModifyDialogTest : public ::testing::Test, public AlarmStoreFolder {
 protected:
     void Store(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(store, record));
+            ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
         }
-        store.AlarmPending = alarms::SelectNextAlarm(store);
+        store.AlarmPending = alarms::SelectNextAlarm(store).selected;
     }
 
     std::string Bytes(const std::vector<AlarmRecord>& records) {
@@ -209,10 +209,10 @@ TEST_F(ModifyDialogTest, EditThenOkStoresTheChangedAlarmAtTheEndAndListsIt) {
 
 // The clock's firing step: the pending alarm is handed off and its record moved on or removed.
 void Fire(alarms::AlarmStore& store) {
-    ASSERT_TRUE(alarms::SelectNextAlarm(store));
+    ASSERT_TRUE(alarms::SelectNextAlarm(store).selected);
     store.AlarmPending = false;
-    if (alarms::UpdateAlarmFile(store, nullptr)) {
-        store.AlarmPending = alarms::SelectNextAlarm(store);
+    if (alarms::UpdateAlarmFile(store).remaining) {
+        store.AlarmPending = alarms::SelectNextAlarm(store).selected;
     }
 }
 

@@ -75,7 +75,7 @@ protected:
     platform::SoundPlayer sound;
     platform::HelpWindow help{HelpFile()};
     testsupport::MessageBoxRecorder boxes;
-    OptionsSettings settings;
+    SoundSettings settings;
     std::unique_ptr<OptionsDialog> dialog;
     QListWidget* events = nullptr;
     QListWidget* files = nullptr;
@@ -210,7 +210,7 @@ TEST_F(OptionsDialogTest, SwitchingEventsListsEachEventsDirectoryAndSelectsItsSo
     ClickRow(events, "Hourly Chime");
     EXPECT_EQ(path->toolTip().toStdString(), sounds.string());
     EXPECT_EQ(SelectedText(files), "a.wav");
-    const std::array<SoundChoice, kOptionsEventCount> unchanged{
+    const std::array<SoundChoice, kSoundEventCount> unchanged{
         {{"a.wav", Dir(sounds)}, {"deep.wav", Dir(sounds / "sub")}, {"b.wav", ""}}};
     EXPECT_EQ(settings.soundEntries, unchanged) << "switching events chooses nothing";
 }
@@ -221,7 +221,7 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
                               "\r\nOnTop=1\r\n\r\n[Alarms]\r\nNumAlarms=3\r\nBwave=a long "
                               "reminder name.wav\r\nBpath=" +
                               longFolder + "\r\nSnoozeTime=9\r\n";
-    const std::array<SoundChoice, kOptionsEventCount> stored{
+    const std::array<SoundChoice, kSoundEventCount> stored{
         {{"a.wav", Dir(sounds)}, {"<none>", ""}, {"a long reminder name.wav", longFolder}}};
     enum class Way { CancelButton, Escape, CloseWindow };
     for (const Way way : {Way::CancelButton, Way::Escape, Way::CloseWindow}) {

@@ -28,7 +28,7 @@ std::size_t RowOf(const OptionsState& state, const std::string& text) {
 TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFolder) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sounds");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/somewhere/"};
 
     const OptionsState state = OpenOptions(settings, folder / "sounds");
@@ -44,7 +44,7 @@ TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFold
 TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKept) {
     TempFolder folder;
     WriteFileBytes(folder / "start.wav", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kChimeEvent] = {"old.wav", "C:\\WINDOWS\\"};
 
     const OptionsState state = OpenOptions(settings, folder.Path());
@@ -57,7 +57,7 @@ TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKe
 TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sub");
-    OptionsSettings settings;
+    SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder.Path());
     const auto before = state.list.entries;
     std::filesystem::remove(folder / "sub");
@@ -75,7 +75,7 @@ TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
 TEST(OptionsLogicTest, TheWayUpAndAFolderAreOpenedButNeverChosen) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "a" / "b");
-    OptionsSettings settings;
+    SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder / "a");
     const SoundChoice before = settings.soundEntries[kChimeEvent];
 
@@ -93,7 +93,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sub");
     WriteFileBytes(folder / "sub" / "soft.wav", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kReminderEvent] = {"soft.wav", ""};
     OptionsState state = OpenOptions(settings, folder.Path());
     ASSERT_TRUE(OpenRow(state, RowOf(state, "[sub]")));
@@ -123,7 +123,7 @@ TEST(OptionsLogicTest, TheSavedNameSelectsTheFirstLineBeginningWithItIgnoringCas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("saved ") + c.saved);
-        OptionsSettings settings;
+        SoundSettings settings;
         settings.soundEntries[kChimeEvent] = {c.saved, (folder.Path() / "").string()};
         OptionsState state = OpenOptions(settings, folder.Path());
         const std::optional<std::size_t> row = RowOfWaveName(state, settings);
@@ -138,7 +138,7 @@ TEST(OptionsLogicTest, TheSavedNameSelectsTheFirstLineBeginningWithItIgnoringCas
 TEST(OptionsLogicTest, TestPlaysTheJoinedPathAndNothingForNone) {
     TempFolder folder;
     WriteFileBytes(folder / "<none>", "RIFF");
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/sounds/"};
     settings.soundEntries[kChimeEvent] = {"<none>", (folder.Path() / "").string()};
     OptionsState state = OpenOptions(settings, folder.Path());
@@ -183,7 +183,7 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     const std::filesystem::path ini = folder / "tockwise.ini";
     const std::string directory = "/" + std::string(150, 'd') + "/";
     const std::string waveName = "a rather long name for a chime sound.wav";
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kChimeEvent] = {waveName, directory};
     settings.soundEntries[kReminderEvent] = {waveName, directory};
 
@@ -194,7 +194,7 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     EXPECT_TRUE(settings.soundSlots[kChimeEvent].enabled);
     EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, directory + waveName);
 
-    OptionsSettings reverted;
+    SoundSettings reverted;
     RevertSounds(reverted, ini);
     EXPECT_EQ(reverted.soundEntries, settings.soundEntries);
 }
@@ -204,13 +204,13 @@ TEST(OptionsLogicTest, RevertGivesTheDefaultsForMissingKeysAndWritesNothing) {
     const std::filesystem::path ini = folder / "tockwise.ini";
     const std::string bytes = "[Tockwise]\r\nCwave=tick.wav\r\n; kept\r\n";
     WriteFileBytes(ini, bytes);
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
     settings.soundEntries[kReminderEvent] = {"soft.wav", "/y/"};
 
     RevertSounds(settings, ini);
 
-    const std::array<SoundChoice, kOptionsEventCount> expected{
+    const std::array<SoundChoice, kSoundEventCount> expected{
         {{"tick.wav", ""}, {"<none>", ""}, {"<none>", ""}}};
     EXPECT_EQ(settings.soundEntries, expected);
     EXPECT_EQ(ReadFileBytes(ini), bytes);
@@ -220,7 +220,7 @@ TEST(OptionsLogicTest, AFailedWriteIsToldAndTheSettingsInMemoryStillChange) {
     TempFolder folder;
     WriteFileBytes(folder / "plain", "not a folder");
     const std::filesystem::path ini = folder / "plain" / "tockwise.ini";
-    OptionsSettings settings;
+    SoundSettings settings;
     settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
 
     EXPECT_FALSE(SaveOptions(settings, "20", "3", ini));

@@ -55,7 +55,7 @@ protected:
     std::filesystem::path shipped = dialogs::ShippedSoundsFolder(HelpFile());
     platform::HelpWindow help{HelpFile()};
     testsupport::MessageBoxRecorder boxes;
-    dialogs::OptionsSettings settings;
+    alarms::SoundSettings settings;
     std::unique_ptr<platform::SoundPlayer> sound;
     std::unique_ptr<dialogs::OptionsDialog> dialog;
     QListWidget* files = nullptr;

@@ -89,6 +89,38 @@ TEST_F(NoticeTest, TakingTheAlarmCopiesTheBlockThenAnswersThenTitlesTheIconWithT
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Alarm);
 }
 
+TEST_F(NoticeTest, TakingTheAlarmReadsTheSettingsAsTheNoticeCountsThem) {
+    const std::string longFolder = "/" + std::string(5000, 'd') + "/";
+    const std::string longWave = std::string(5000, 'w') + ".wav";
+    struct Case {
+        const char* name;
+        std::string ini;
+        std::uint16_t snoozeTime;
+        std::uint16_t remindTime;
+        bool soundOn;
+        std::string soundPath;
+    };
+    const Case cases[] = {
+        {"no file gives the defaults", "", 15, 2, false, ""},
+        {"a snooze too long for the counter is cut to its largest value",
+         "[Alarms]\nSnoozeTime=70000\nRemindTime=99999999999\n", 32767, 65535, false, ""},
+        {"a sound name longer than any old buffer is read whole",
+         "[Alarms]\nBwave=" + longWave + "\nBpath=" + longFolder + "\n", 15, 2, true,
+         longFolder + longWave},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        WriteIni(c.ini);
+        Offer(testsupport::MakeAlarm(7, 5, "x"));
+        ASSERT_TRUE(state.HasAlarm);
+        EXPECT_EQ(state.SnoozeTime, c.snoozeTime);
+        EXPECT_EQ(state.RemindTime, c.remindTime);
+        EXPECT_EQ(state.ReminderSoundOn, c.soundOn);
+        EXPECT_EQ(state.ReminderSoundPath, c.soundPath);
+    }
+}
+
 TEST_F(NoticeTest, TheBlockIsNamedByTheLowWordOfLParam) {
     platform.blocks[7] = testsupport::MakeAlarm(9, 0, "x");
     AlarmMsg(alarms::AM_NEW_ALARM, 0x00050007);

@@ -67,7 +67,7 @@ protected:
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
         for (const alarms::AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(store, record));
+            ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
         }
     }
 

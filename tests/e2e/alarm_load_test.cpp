@@ -58,8 +58,9 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     for (int n = 1; n <= kAlarms; ++n) {
         char message[32];
         std::snprintf(message, sizeof message, "Alarm %03d of %d", n, kAlarms);
-        ASSERT_TRUE(alarms::AppendAlarm(
-            store, testsupport::Alarm(2024, day, 10, 0, alarms::Once, message)));
+        ASSERT_TRUE(
+            alarms::AppendAlarm(store, testsupport::Alarm(2024, day, 10, 0, alarms::Once, message))
+                .written);
     }
     ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms});
 

@@ -26,7 +26,7 @@ class ClockAlarmTest : public testsupport::ClockTest {
 protected:
     void Store(const std::vector<alarms::AlarmRecord>& records) {
         for (const alarms::AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(state.store, record));
+            ASSERT_TRUE(alarms::AppendAlarm(state.store, record).written);
         }
     }
     // A broadcast from the process sender.

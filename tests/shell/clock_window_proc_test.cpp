@@ -64,8 +64,8 @@ TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
     later.frequency = alarms::Once;
     alarms::AlarmRecord earlier = later;
     earlier.dayOfYear = 66;
-    ASSERT_TRUE(alarms::AppendAlarm(state.store, later));
-    ASSERT_TRUE(alarms::AppendAlarm(state.store, earlier));
+    ASSERT_TRUE(alarms::AppendAlarm(state.store, later).written);
+    ASSERT_TRUE(alarms::AppendAlarm(state.store, earlier).written);
 
     ClockState restarted;
     restarted.store.paths = state.store.paths;
@@ -79,6 +79,28 @@ TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
 }
 
 // The title
+
+TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDone) {
+    alarms::AlarmRecord alarm;
+    alarm.year = 2026;
+    alarm.dayOfYear = 70;
+    alarm.frequency = alarms::Once;
+    ASSERT_TRUE(alarms::AppendAlarm(state.store, alarm).written);
+    testsupport::WriteFileBytes(
+        state.store.paths.alarms,
+        testsupport::ReadFileBytes(state.store.paths.alarms) + std::string("\x01\x00\xCB", 3));
+    const int cursorsBefore = waitCursor.shows;
+
+    Start(At(2026, 3, 7, 9, 0));
+
+    EXPECT_TRUE(state.store.AlarmPending);
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(messageBoxes.shown[0].text, "File Error ! - Unable to proceed !");
+    EXPECT_EQ(messageBoxes.shown[0].style, platform::kMbIconHand);
+    EXPECT_EQ(messageBoxes.shown[0].owner, nullptr) << "the clock's window is not up yet";
+    EXPECT_EQ(waitCursor.shows, cursorsBefore + 1);
+    EXPECT_EQ(waitCursor.depth, 0);
+}
 
 TEST_F(ClockTest, FirstSampleOnFirstJanuaryTakesTheDate) {
     struct Case {

@@ -19,7 +19,7 @@ protected:
     }
     void Load() {
         LoadSettings(state);
-        BuildSoundSlots(state);
+        alarms::BuildSoundSlots(state.sounds);
     }
 
     testsupport::TempFolder folder;
@@ -29,17 +29,17 @@ protected:
 TEST_F(SettingsTest, NoSettingsFileGivesTheDefaults) {
     Load();
 
-    for (const SoundEntry& entry : state.soundEntries) {
+    for (const alarms::SoundChoice& entry : state.sounds.soundEntries) {
         EXPECT_EQ(entry.waveName, "<none>");
         EXPECT_EQ(entry.directory, "");
     }
-    for (const SoundSlot& slot : state.soundSlots) {
+    for (const alarms::SoundSlot& slot : state.sounds.soundSlots) {
         EXPECT_FALSE(slot.enabled);
         EXPECT_EQ(slot.fullPath, "");
     }
     EXPECT_EQ(state.store.NumAlarms, 0);
-    EXPECT_EQ(state.SnoozeTime, 15);
-    EXPECT_EQ(state.RemindTime, 2);
+    EXPECT_EQ(state.sounds.SnoozeTime, 15);
+    EXPECT_EQ(state.sounds.RemindTime, 2);
     EXPECT_FALSE(state.OnTop);
     EXPECT_EQ(state.iconPosition, std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(state.store.paths.ini));
@@ -55,18 +55,18 @@ TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
         "Cwave=wrong.wav\nOnTop=0\n");
     Load();
 
-    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "chime.wav");
-    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, "/c/");
-    EXPECT_EQ(state.soundEntries[kAlarmEntry].waveName, "alarm.wav");
-    EXPECT_EQ(state.soundEntries[kAlarmEntry].directory, "/a/");
-    EXPECT_EQ(state.soundEntries[kReminderEntry].waveName, "remind.wav");
-    EXPECT_EQ(state.soundEntries[kReminderEntry].directory, "/b/");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].waveName, "chime.wav");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].directory, "/c/");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kAlarmEvent].waveName, "alarm.wav");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kAlarmEvent].directory, "/a/");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kReminderEvent].waveName, "remind.wav");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kReminderEvent].directory, "/b/");
     EXPECT_EQ(state.store.NumAlarms, 3);
-    EXPECT_EQ(state.SnoozeTime, 5);
-    EXPECT_EQ(state.RemindTime, 10);
+    EXPECT_EQ(state.sounds.SnoozeTime, 5);
+    EXPECT_EQ(state.sounds.RemindTime, 10);
     EXPECT_TRUE(state.OnTop);
-    EXPECT_EQ(state.soundSlots[kChimeSlot].fullPath, "/c/chime.wav");
-    EXPECT_EQ(state.soundSlots[kAlarmSlot].fullPath, "/a/alarm.wav");
+    EXPECT_EQ(state.sounds.soundSlots[alarms::kChimeEvent].fullPath, "/c/chime.wav");
+    EXPECT_EQ(state.sounds.soundSlots[alarms::kAlarmEvent].fullPath, "/a/alarm.wav");
 }
 
 TEST_F(SettingsTest, LongNamesAreKeptWhole) {
@@ -74,58 +74,17 @@ TEST_F(SettingsTest, LongNamesAreKeptWhole) {
     WriteIni("[Tockwise]\nCwave=abcdefghijklmnopqrst.wav\nCpath=" + longDirectory + "\n");
     Load();
 
-    EXPECT_EQ(state.soundEntries[kChimeEntry].waveName, "abcdefghijklmnopqrst.wav");
-    EXPECT_EQ(state.soundEntries[kChimeEntry].directory, longDirectory);
-    EXPECT_EQ(state.soundSlots[kChimeSlot].fullPath, longDirectory + "abcdefghijklmnopqrst.wav");
-}
-
-TEST_F(SettingsTest, SoundSlotsFollowTheirEntries) {
-    struct Case {
-        const char* name;
-        const char* waveName;
-        const char* directory;
-        bool enabled;
-        const char* fullPath;
-    };
-    const Case cases[] = {
-        {"<none> is off and keeps the old path", "<none>", "/sounds/", false, "/old/ring.wav"},
-        {"directory and name joined as they are", "chime.wav", "/usr/share/sounds/", true,
-         "/usr/share/sounds/chime.wav"},
-        {"no separator is added", "chime.wav", "/sounds", true, "/soundschime.wav"},
-        {"empty directory gives the bare name", "chime.wav", "", true, "chime.wav"},
-        {"a name of no file still plays", "missing.wav", "/nowhere/", true, "/nowhere/missing.wav"},
-        {"<NONE> is not <none>", "<NONE>", "", true, "<NONE>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const std::size_t slot : {kChimeSlot, kAlarmSlot}) {
-            state.soundSlots[slot] = {true, "/old/ring.wav"};
-            state.soundEntries[slot] = {c.waveName, c.directory};
-        }
-        BuildSoundSlots(state);
-        for (const std::size_t slot : {kChimeSlot, kAlarmSlot}) {
-            EXPECT_EQ(state.soundSlots[slot].enabled, c.enabled) << "slot " << slot;
-            EXPECT_EQ(state.soundSlots[slot].fullPath, c.fullPath) << "slot " << slot;
-        }
-    }
-}
-
-TEST_F(SettingsTest, OnlyChimeAndAlarmGetSlotsEachFromItsOwnEntry) {
-    state.soundEntries[kChimeEntry] = {"<none>", "/c/"};
-    state.soundEntries[kAlarmEntry] = {"alarm.wav", "/a/"};
-    state.soundEntries[kReminderEntry] = {"remind.wav", "/b/"};
-    BuildSoundSlots(state);
-
-    EXPECT_FALSE(state.soundSlots[kChimeSlot].enabled);
-    EXPECT_TRUE(state.soundSlots[kAlarmSlot].enabled);
-    EXPECT_EQ(state.soundSlots[kAlarmSlot].fullPath, "/a/alarm.wav");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].waveName, "abcdefghijklmnopqrst.wav");
+    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].directory, longDirectory);
+    EXPECT_EQ(state.sounds.soundSlots[alarms::kChimeEvent].fullPath,
+              longDirectory + "abcdefghijklmnopqrst.wav");
 }
 
 TEST_F(SettingsTest, MinutesBeyondSixteenBitsAreHeldAtTheLargest) {
     WriteIni("[Alarms]\nSnoozeTime=70000\nRemindTime=abc\n");
     Load();
-    EXPECT_EQ(state.SnoozeTime, 65535);
-    EXPECT_EQ(state.RemindTime, 0);
+    EXPECT_EQ(state.sounds.SnoozeTime, 65535);
+    EXPECT_EQ(state.sounds.RemindTime, 0);
 }
 
 TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "resources/settings_keys.h"
+
+// The sounds and minutes of the settings file, as the clock, its Options dialog and the notice
+// all read them: one set of types, defaults and keys, so the three cannot drift apart.
+namespace alarms {
+
+using resources::kNoSound;
+
+// The three events that have a sound, in the order of their keys and of the Options list.
+enum SoundEvent : std::size_t { kChimeEvent = 0, kAlarmEvent = 1, kReminderEvent = 2 };
+inline constexpr std::size_t kSoundEventCount = 3;
+// The chime and the alarm, which the clock plays itself, have a slot each at their event's index;
+// the reminder is the notice's.
+inline constexpr std::size_t kSoundSlotCount = 2;
+
+inline constexpr std::uint16_t kDefaultSnoozeTime = 15;
+inline constexpr std::uint16_t kDefaultRemindTime = 2;
+
+// A configured sound: a wave name ("<none>" for no sound) and the directory it lies in. Both are
+// kept whole, however long: a Linux file name and folder are longer than the old 8.3 names, and a
+// cut name would play the wrong file or none.
+struct SoundChoice {
+    std::string waveName{kNoSound};
+    std::string directory;
+    bool operator==(const SoundChoice&) const = default;
+};
+
+// A sound the clock plays itself, with the path it plays.
+struct SoundSlot {
+    bool enabled = false;
+    std::string fullPath;
+    bool operator==(const SoundSlot&) const = default;
+};
+
+struct SoundSettings {
+    std::array<SoundChoice, kSoundEventCount> soundEntries;  // chime, alarm, reminder
+    std::array<SoundSlot, kSoundSlotCount> soundSlots;       // chime, alarm
+    std::uint16_t SnoozeTime{kDefaultSnoozeTime};
+    std::uint16_t RemindTime{kDefaultRemindTime};
+};
+
+// The file a sound plays: its directory and wave name joined as they are, no separator added;
+// none for "<none>", even where a file happens to carry that name.
+std::optional<std::string> SoundPath(const SoundChoice& sound);
+
+// The six sound keys, whole, with "<none>" and "" where a key is missing.
+std::array<SoundChoice, kSoundEventCount> ReadSoundChoices(const std::filesystem::path& ini);
+
+// The sounds and the snooze and reminder minutes, each with its default where the file or the
+// key is missing; minutes beyond 16 bits are held at the largest. The slots are left off.
+SoundSettings ReadSoundSettings(const std::filesystem::path& ini);
+
+// Writes the six sound keys and the two minute texts, as given, in the order in which they have
+// always been written. False when a write failed; the writes after it are still made.
+bool WriteSoundSettings(const std::filesystem::path& ini,
+                        const std::array<SoundChoice, kSoundEventCount>& sounds,
+                        std::string_view snoozeText, std::string_view remindText);
+
+// Makes the chime and alarm slots from their sounds: a slot plays its SoundPath, and is off while
+// the wave name is "<none>", keeping the path it had.
+void BuildSoundSlots(SoundSettings& settings);
+
+}  // namespace alarms

@@ -1,0 +1,52 @@
+#include "dialogs/store_changes.h"
+
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
+
+namespace dialogs {
+
+namespace {
+
+void ShowFileError(QWidget* owner) {
+    platform::ShowMessageBox(owner, platform::kMsgFileError, platform::kMbIconHand);
+}
+
+}  // namespace
+
+bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecord& record) {
+    alarms::AlarmFileUpdate update;
+    {
+        platform::WaitCursor wait;
+        update = alarms::AppendAlarm(store, record);
+    }
+    if (update.FileError()) {
+        ShowFileError(nullptr);
+    }
+    return update.written;
+}
+
+bool SelectNextAlarmShowingError(alarms::AlarmStore& store) {
+    alarms::AlarmSelection selection;
+    {
+        platform::WaitCursor wait;
+        selection = alarms::SelectNextAlarm(store);
+    }
+    if (selection.damaged) {
+        ShowFileError(nullptr);
+    }
+    return selection.selected;
+}
+
+void RemoveListedAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
+                                   std::string_view line) {
+    alarms::AlarmFileUpdate update;
+    {
+        platform::WaitCursor wait;
+        update = alarms::RemoveListedAlarm(store, line);
+    }
+    if (update.FileError()) {
+        ShowFileError(owner);
+    }
+}
+
+}  // namespace dialogs

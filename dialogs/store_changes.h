@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "alarms/alarm_store.h"
+
+class QWidget;
+
+// The alarm store's changes as the dialogs make them: the store shows nothing itself, so each
+// runs under the wait cursor and shows the file error the store reports, "File Error ! - Unable
+// to proceed !" with the hand icon.
+namespace dialogs {
+
+// True when the record was written. The file error has no owner.
+bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecord& record);
+
+// True when an alarm is selected. The file error of a damaged file has no owner.
+bool SelectNextAlarmShowingError(alarms::AlarmStore& store);
+
+// The file error is owned by owner, the dialog whose list named the line.
+void RemoveListedAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
+                                   std::string_view line);
+
+}  // namespace dialogs

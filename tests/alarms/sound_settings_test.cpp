@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "alarms/sound_settings.h"
+#include "platform/private_profile.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace alarms;
+
+TEST(SoundSettings, ReadWithTheirDefaults) {
+    const std::string longFolder = "/" + std::string(150, 'd') + "/";
+    const std::string longWave = std::string(40, 'w') + ".wav";
+    struct Case {
+        const char* name;
+        std::string ini;
+        std::uint16_t snoozeTime;
+        std::uint16_t remindTime;
+        std::optional<std::string> reminderPath;
+    };
+    const Case cases[] = {
+        {"an empty file gives the defaults", "", 15, 2, std::nullopt},
+        {"keys in another section do not count", "[Tockwise]\nSnoozeTime=4\nBwave=a.wav\n", 15, 2,
+         std::nullopt},
+        {"all four keys",
+         "[Alarms]\r\nSnoozeTime=5\r\nRemindTime=0\r\nBwave=ring.wav\r\n"
+         "Bpath=/home/me/sounds/\r\n",
+         5, 0, "/home/me/sounds/ring.wav"},
+        {"<none> plays nothing", "[alarms]\nBwave=<none>\nBpath=/x/\n", 15, 2, std::nullopt},
+        {"no folder: the name alone", "[Alarms]\nBwave=ring.wav\n", 15, 2, "ring.wav"},
+        {"long names are kept whole",
+         "[Alarms]\nBwave=" + longWave + "\nBpath=" + longFolder + "\n", 15, 2,
+         longFolder + longWave},
+        {"text where a number belongs reads 0", "[Alarms]\nSnoozeTime=soon\nRemindTime=-3\n", 0, 0,
+         std::nullopt},
+        {"minutes beyond sixteen bits are held at the largest",
+         "[Alarms]\nSnoozeTime=70000\nRemindTime=99999999999\n", 65535, 65535, std::nullopt},
+    };
+    testsupport::TempFolder folder;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::WriteFileBytes(folder / "tockwise.ini", row.ini);
+        const SoundSettings read = ReadSoundSettings(folder / "tockwise.ini");
+        EXPECT_EQ(read.SnoozeTime, row.snoozeTime);
+        EXPECT_EQ(read.RemindTime, row.remindTime);
+        EXPECT_EQ(SoundPath(read.soundEntries[kReminderEvent]), row.reminderPath);
+        EXPECT_EQ(read.soundSlots, SoundSettings{}.soundSlots) << "reading builds no slot";
+    }
+}
+
+TEST(SoundSettings, AMissingFileGivesTheDefaults) {
+    testsupport::TempFolder folder;
+    const SoundSettings read = ReadSoundSettings(folder / "absent" / "tockwise.ini");
+    EXPECT_EQ(read.SnoozeTime, 15);
+    EXPECT_EQ(read.RemindTime, 2);
+    for (const SoundChoice& sound : read.soundEntries) {
+        EXPECT_EQ(sound, (SoundChoice{"<none>", ""}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
+}
+
+TEST(SoundSettings, NamesLongerThanAnyOldBufferAreReadWhole) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path ini = folder / "tockwise.ini";
+    const std::string wave = std::string(5000, 'w') + ".wav";
+    const std::string path = "/" + std::string(5000, 'p') + "/";
+    testsupport::WriteFileBytes(ini, "[Tockwise]\nAwave=" + wave + "\nApath=" + path +
+                                         "\n[Alarms]\nBwave=" + wave + "\nBpath=" + path + "\n");
+    const std::array<SoundChoice, kSoundEventCount> read = ReadSoundChoices(ini);
+    EXPECT_EQ(read[kChimeEvent], (SoundChoice{"<none>", ""}));
+    EXPECT_EQ(read[kAlarmEvent], (SoundChoice{wave, path}));
+    EXPECT_EQ(read[kReminderEvent], (SoundChoice{wave, path}));
+}
+
+TEST(SoundSettings, WrittenInTheirSectionsAndReadBack) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path ini = folder / "tockwise.ini";
+    const std::array<SoundChoice, kSoundEventCount> sounds{
+        {{"tick.wav", "/c/"}, {"<none>", "/a/"}, {"soft.wav", ""}}};
+
+    ASSERT_TRUE(WriteSoundSettings(ini, sounds, "7", "1x"));
+
+    EXPECT_EQ(testsupport::ReadFileBytes(ini),
+              "[Tockwise]\nCwave=tick.wav\nAwave=<none>\nCpath=/c/\nApath=/a/\n\n"
+              "[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=7\nRemindTime=1x\n");
+    const SoundSettings read = ReadSoundSettings(ini);
+    EXPECT_EQ(read.soundEntries, sounds);
+    EXPECT_EQ(read.SnoozeTime, 7);
+    EXPECT_EQ(read.RemindTime, 1) << "the digits before the first other character";
+}
+
+TEST(SoundSettings, AFailedWriteIsToldAndTheOtherWritesAreStillMade) {
+    testsupport::TempFolder folder;
+    testsupport::WriteFileBytes(folder / "plain", "not a folder");
+    EXPECT_FALSE(WriteSoundSettings(folder / "plain" / "tockwise.ini", {}, "15", "2"));
+}
+
+TEST(SoundSettings, SlotsFollowTheirSounds) {
+    struct Case {
+        const char* name;
+        const char* waveName;
+        const char* directory;
+        bool enabled;
+        const char* fullPath;
+    };
+    const Case cases[] = {
+        {"<none> is off and keeps the old path", "<none>", "/sounds/", false, "/old/ring.wav"},
+        {"directory and name joined as they are", "chime.wav", "/usr/share/sounds/", true,
+         "/usr/share/sounds/chime.wav"},
+        {"no separator is added", "chime.wav", "/sounds", true, "/soundschime.wav"},
+        {"empty directory gives the bare name", "chime.wav", "", true, "chime.wav"},
+        {"a name of no file still plays", "missing.wav", "/nowhere/", true, "/nowhere/missing.wav"},
+        {"<NONE> is not <none>", "<NONE>", "", true, "<NONE>"},
+    };
+    SoundSettings settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t slot : {kChimeEvent, kAlarmEvent}) {
+            settings.soundSlots[slot] = {true, "/old/ring.wav"};
+            settings.soundEntries[slot] = {c.waveName, c.directory};
+        }
+        BuildSoundSlots(settings);
+        for (const std::size_t slot : {kChimeEvent, kAlarmEvent}) {
+            EXPECT_EQ(settings.soundSlots[slot].enabled, c.enabled) << "slot " << slot;
+            EXPECT_EQ(settings.soundSlots[slot].fullPath, c.fullPath) << "slot " << slot;
+        }
+    }
+}
+
+TEST(SoundSettings, OnlyChimeAndAlarmGetSlotsEachFromItsOwnSound) {
+    SoundSettings settings;
+    settings.soundEntries[kChimeEvent] = {"<none>", "/c/"};
+    settings.soundEntries[kAlarmEvent] = {"alarm.wav", "/a/"};
+    settings.soundEntries[kReminderEvent] = {"remind.wav", "/b/"};
+    BuildSoundSlots(settings);
+
+    EXPECT_FALSE(settings.soundSlots[kChimeEvent].enabled);
+    EXPECT_TRUE(settings.soundSlots[kAlarmEvent].enabled);
+    EXPECT_EQ(settings.soundSlots[kAlarmEvent].fullPath, "/a/alarm.wav");
+}
+
+}  // namespace
