@@ -188,10 +188,12 @@ void AlarmDialog::reject() {
     if (ended_) {
         return;
     }
-    ended_ = true;
-    if (editing_) {
-        AppendAlarmShowingError(store_, store_.CurrentAlarm);
+    // The edited alarm is out of the file until it is put back; one that cannot be written stays
+    // in the open dialog, as for OK, so that Cancel can try again.
+    if (editing_ && !AppendAlarmShowingError(store_, store_.CurrentAlarm)) {
+        return;
     }
+    ended_ = true;
     help_.ShowHelp(this, "0");
     QDialog::reject();
 }

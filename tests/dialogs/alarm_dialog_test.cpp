@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 
@@ -312,6 +314,39 @@ TEST_F(AlarmDialogTest, AChosenColourGoesWithThisAlarmOnly) {
     EXPECT_EQ(FileBytes().substr(16), RecordBytes(2026, 65, 9, 58, alarms::Once, kPaleYellow, ""));
 }
 
+// The sixteen custom colours start afresh with each call, and the toolkit's own settings file
+// keeps none of them.
+TEST_F(AlarmDialogTest, TheChoosersCustomColoursBelongToOneCall) {
+    const QString toolkitSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/QtProject.conf");
+    const auto contents = [&toolkitSettings] {
+        QFile file(toolkitSettings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray before = contents();
+    Open();
+    auto first = WhenModalOpens<QColorDialog>([](QColorDialog& chooser) {
+        QColorDialog::setCustomColor(0, QColor(0x12, 0x34, 0x56));
+        chooser.accept();
+    });
+    Click("colorButton");
+    ASSERT_TRUE(first->Ran());
+    Click("cancelButton");
+
+    Open();
+    auto second = WhenModalOpens<QColorDialog>([](QColorDialog& chooser) {
+        for (int i = 0; i < QColorDialog::customCount(); ++i) {
+            EXPECT_EQ(QColorDialog::customColor(i), QColor(Qt::white)) << "custom colour " << i;
+        }
+        chooser.reject();
+    });
+    Click("colorButton");
+    ASSERT_TRUE(second->Ran());
+    Click("cancelButton");
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(AlarmDialogTest, HelpOpensAtAlarmsAndClosesWithTheDialog) {
     Open();
     Click("helpButton");
@@ -420,6 +455,28 @@ TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelPutsItBackUnchanged) {
     Press(Qt::Key_Escape);
     EXPECT_EQ(FileBytes(), RecordBytes(edited));
     EXPECT_EQ(store.NumAlarms, 1);
+}
+
+// Putting the edited alarm back can fail as writing a new one can: the file error shows and the
+// dialog stays open, so that the alarm is not left in the backup file alone.
+TEST_F(AlarmDialogTest, EditCancelThatCannotPutTheAlarmBackKeepsTheDialogOpen) {
+    const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
+    testsupport::WriteFileBytes(folder / "plain-file", "");
+    store.paths.alarms = folder / "plain-file" / "tockwise.dat";
+    store.EditingAlarm = true;
+    store.CurrentAlarm = edited;
+    Open();
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "File Error ! - Unable to proceed !");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(RecordBytes(store.CurrentAlarm), RecordBytes(edited));
+
+    // Once the file can be written, Cancel puts the alarm back and ends the dialog.
+    store.paths.alarms = folder / "tockwise.dat";
+    Click("cancelButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FileBytes(), RecordBytes(edited));
 }
 
 TEST_F(AlarmDialogTest, EditOkStoresTheChangedAlarmAndMakesItCurrent) {
