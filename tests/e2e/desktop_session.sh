@@ -4,7 +4,8 @@
 # The script runs on a session bus of its own, so that no other test's clock or notices hear it;
 # it gets a work folder ($work) that goes at its end with every process listed in $pids; it
 # counts failures with fail and pass; start_desktop gives it an X server with a window manager.
-# A script that must stop more at its end defines before_cleanup.
+# A script that must stop more at its end defines before_cleanup. The helpers that take pictures
+# run grab_screen and notice_probe from the script's $bin folder.
 #
 # Every wait here is for an event (a window, a title, a bus message, a file, a picture) with the
 # same generous limit, so that a busy machine makes a test slower but never makes it fail.
