@@ -19,9 +19,17 @@ work=$(mktemp -d)
 failures=0
 pids=()
 
+# Ends the process $1 and waits until it has ended, so that nothing of it (an X server's display
+# number, a bus name) is still taken when the next test starts.
+stop_process() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+}
+
 cleanup() {
   if declare -F before_cleanup >/dev/null; then before_cleanup; fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do stop_process "$pid"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,24 +56,44 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts Xvfb on a display number it finds free itself (tests running side by side never meet on
-# one) and openbox on it, and points DISPLAY and the toolkit at it. A test cannot go on without
-# it, so a failure ends the script.
+# one) and openbox on it, and points DISPLAY and the toolkit at it. An X server that another test
+# has just ended can still hold its display's socket for a moment after it gave its number up,
+# so that a new server given that number loses its clients to it; a desktop that did not come up
+# is therefore ended and started again on a fresh number. A test cannot go on without it, so a
+# failure ends the script.
 start_desktop() {
-  local number_file="$work/display-number"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-  pids+=($!)
+  local attempt
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
-  if wait_for "$patience" test -s "$number_file"; then
-    export DISPLAY=":$(head -n1 "$number_file")"
-    if wait_for "$patience" xdpyinfo; then
-      openbox >/dev/null 2>&1 &
-      pids+=($!)
-      wait_for "$patience" window_manager_runs && return 0
-    fi
-  fi
-  echo "FAIL: the desktop (Xvfb, openbox) did not start"
+  for attempt in 1 2 3; do
+    try_desktop && return 0
+    stop_process "$xvfb"
+    [ -n "${openbox:-}" ] && stop_process "$openbox"
+    echo "the desktop did not start ($desktop_step); once more"
+  done
+  echo "FAIL: the desktop (Xvfb, openbox) did not start: $desktop_step"
+  echo "--- Xvfb"; cat "$work/xvfb.log"
+  echo "--- openbox"; cat "$work/openbox.log" 2>/dev/null
   exit 1
+}
+
+try_desktop() {
+  local number_file="$work/display-number"
+  rm -f "$number_file"
+  openbox=
+  desktop_step="Xvfb gave no display number"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  pids+=($xvfb)
+  wait_for "$patience" test -s "$number_file" || return 1
+  export DISPLAY=":$(head -n1 "$number_file")"
+  desktop_step="the X server on $DISPLAY does not answer"
+  wait_for "$patience" xdpyinfo || return 1
+  openbox >"$work/openbox.log" 2>&1 &
+  openbox=$!
+  pids+=($openbox)
+  desktop_step="openbox did not take the display $DISPLAY"
+  wait_for "$patience" window_manager_runs
 }
 
 # --- The clock under libfaketime. Its time, and that of the notices it starts, is an offset read

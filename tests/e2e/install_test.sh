@@ -114,10 +114,11 @@ if icon=$(wait_for_window '^Tue Jan 31$'); then
     keyboard_to "$options"
     xdotool key Tab End Tab Tab Return
     if wait_for "$patience" grep -q '^Cwave=' "$ini"; then
-      grep -qx "Cpath=$root/share/tockwise/sounds/" "$ini" &&
+      # The settings file is written a key at a time.
+      wait_for "$patience" grep -qx "Cpath=$root/share/tockwise/sounds/" "$ini" &&
         pass "Options found the installed sounds beside the installed help file" ||
         fail "Cpath is not $root/share/tockwise/sounds/: $(tr '\n' '|' <"$ini")"
-      grep -qx 'Cwave=reminder.wav' "$ini" && pass "the installed sounds are listed" ||
+      wait_for "$patience" grep -qx 'Cwave=reminder.wav' "$ini" && pass "the installed sounds are listed" ||
         fail "Cwave=reminder.wav not in the settings file: $(tr '\n' '|' <"$ini")"
     else
       fail "Options wrote no chime: $(tr '\n' '|' <"$ini")"
