@@ -139,6 +139,12 @@ wait_for "$patience" grep -q '^NumAlarms=1' "$ini" && pass "the settings file co
 
 # The clock's icon, titled with the date or the time.
 clock_icon() { visible_window '^(Sat Mar 07| [01][0-9]:[0-5][0-9] [ap]m )$'; }
+# Shows the time as the clock's title, so that each minute it takes is seen. A right click on the
+# icon does it; it is given before a notice's icon can stand over the clock's.
+clock_shows_time() {
+  xdotool mousemove --window "$(clock_icon)" 20 20 click 3
+  wait_for_window '^ [01][0-9]:[0-5][0-9] [ap]m $' >/dev/null || fail "the clock's title is not its time"
+}
 # Close on the clock's menu; the clock ends with status 0.
 close_clock() {
   local status
@@ -167,6 +173,7 @@ check_alarm_file "$typed" "with the clock closed"
 start_clock "$bin/tockwise" "$work/clock2.log" '2026-03-07 09:59:40'
 icon=$(wait_for_window '^Sat Mar 07$') || give_up "the clock did not start again"
 pass "the clock runs again"
+clock_shows_time
 check_alarm_file "$typed" "after the restart"
 [ "$(bus_count 3)" -eq 0 ] || fail "an alarm was offered before ten"
 
@@ -191,11 +198,6 @@ next_minute() {
   ticks=$(bus_count 0)
   set_time "$1"
   wait_for "$patience" seen_more_than 0 "$ticks"
-}
-# Shows the time as the clock's title, so that each minute it takes is seen.
-clock_shows_time() {
-  xdotool mousemove --window "$(clock_icon)" 20 20 click 3
-  wait_for_window '^ [01][0-9]:[0-5][0-9] [ap]m $' >/dev/null || fail "the clock's title is not its time"
 }
 # Moves the clock to the moment $1 ("10:02:58") and waits until its title shows the minute $2
 # ("10:03") and every broadcast it made on the way is logged.
@@ -232,7 +234,6 @@ wait_for "$patience" seen_more_than 1 0 &&
   pass "acknowledging told the clock" || fail "no AM_DISPATCHER_DONE after a click"
 xdotool key Escape
 wait_for "$patience" icon_is acked && pass "a click acknowledges: the yellow bell" || fail "icon state after a click: $(icon_state)"
-clock_shows_time
 ticks=$(bus_count 0)
 reminders=$(times_heard reminder.wav)
 clock_reaches 10:02:58 10:03
