@@ -56,18 +56,17 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts Xvfb on a display number it finds free itself (tests running side by side never meet on
-# one) and openbox on it, and points DISPLAY and the toolkit at it. An X server that another test
-# has just ended can still hold its display's socket for a moment after it gave its number up,
-# so that a new server given that number loses its clients to it; a desktop that did not come up
-# is therefore ended and started again on a fresh number. A test cannot go on without it, so a
-# failure ends the script.
+# one) and openbox on it, and points DISPLAY and the toolkit at it. A display number can be free
+# of its lock file while another X server still answers on its socket (one just ended, or one
+# started without a lock), so that the new server loses its clients to it; a desktop that did
+# not come up is therefore started again, its server kept until the end so that the next one gets
+# another number. A test cannot go on without it, so a failure ends the script.
 start_desktop() {
   local attempt
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
   for attempt in 1 2 3; do
     try_desktop && return 0
-    stop_process "$xvfb"
     [ -n "${openbox:-}" ] && stop_process "$openbox"
     echo "the desktop did not start ($desktop_step); once more"
   done
