@@ -52,8 +52,26 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # --- The desktop.
 
-# Whether a window manager that follows the desktop conventions runs on the display.
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Whether the X server answers; a server that is ending can take a client and never answer it.
+display_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
+# Whether a window manager that follows the desktop conventions runs on the display; false at
+# once when openbox has ended.
+window_manager_runs() {
+  kill -0 "$openbox" 2>/dev/null || return 2
+  timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+# Waits for the window manager; gives up at once when it has ended.
+wait_for_window_manager() {
+  local status
+  for _ in $(seq "$patience"); do
+    window_manager_runs
+    status=$?
+    [ "$status" -eq 0 ] && return 0
+    [ "$status" -eq 2 ] && return 1
+    sleep 0.1
+  done
+  return 1
+}
 
 # Starts Xvfb on a display number it finds free itself (tests running side by side never meet on
 # one) and openbox on it, and points DISPLAY and the toolkit at it. A display number can be free
@@ -87,12 +105,12 @@ try_desktop() {
   wait_for "$patience" test -s "$number_file" || return 1
   export DISPLAY=":$(head -n1 "$number_file")"
   desktop_step="the X server on $DISPLAY does not answer"
-  wait_for "$patience" xdpyinfo || return 1
+  wait_for "$patience" display_answers || return 1
   openbox >"$work/openbox.log" 2>&1 &
   openbox=$!
   pids+=($openbox)
   desktop_step="openbox did not take the display $DISPLAY"
-  wait_for "$patience" window_manager_runs
+  wait_for_window_manager
 }
 
 # --- The clock under libfaketime. Its time, and that of the notices it starts, is an offset read
