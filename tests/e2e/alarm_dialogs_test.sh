@@ -13,30 +13,12 @@ alarms="$TOCKWISE_HOME/tockwise.dat"
 ini="$TOCKWISE_HOME/tockwise.ini"
 mkdir -p "$TOCKWISE_HOME" "$shots"
 
-# Gives the keyboard to the window and waits until it has it.
-keyboard_to() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-}
-
-start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
+start_desktop
 
 # Saturday 7 March 2026, a few minutes before ten.
-faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
-launcher=$!
-pids+=($launcher)
-# faketime runs the clock as its child.
-wait_for 200 pgrep -P "$launcher" || {
-  echo "FAIL: the clock did not start"
-  kill -0 "$launcher" 2>/dev/null || { wait "$launcher"; echo "faketime ended with status $?"; }
-  cat "$work/clock.log"
-  exit 1
-}
-clock=$(pgrep -P "$launcher" | head -n1)
-pids+=($clock)
+start_clock "$bin/tockwise" "$work/clock.log" '2026-03-07 09:58:30'
 icon=$(wait_for_window '^Sat Mar 07$') ||
   { echo "FAIL: the clock showed no icon titled with the date"; cat "$work/clock.log"; exit 1; }
-sleep 0.5
 
 # Set Alarm: 7:05 PM on 30 May 2027, weekly, a message of two lines; only keys after Alt+F7. The
 # hour field has the focus with its text selected, Tab moves through the fields in the order of
@@ -57,8 +39,7 @@ if set_alarm=$(wait_for_window '^Alarm$'); then
   xdotool type --delay 50 'Team call'
   xdotool key Return
   xdotool type --delay 50 'Room 4'
-  sleep 0.3
-  "$bin/grab_screen" "$shots/set-alarm-dialog.png" "$set_alarm" 2>/dev/null &&
+  grab_settled "$shots/set-alarm-dialog.png" "$set_alarm" &&
     pass "screenshot in $shots/set-alarm-dialog.png"
   xdotool key Tab Return
   if wait_until_gone '^Alarm$'; then
@@ -70,12 +51,12 @@ if set_alarm=$(wait_for_window '^Alarm$'); then
   # all little-endian; the pale yellow of a new alarm; the message with its line break.
   printf '\x11\x00\xeb\x07\x95\x00\x13\x00\x05\x00\xea\x03\xff\xff\x80\x00Team call\r\nRoom 4' \
     >"$work/expected.dat"
-  if wait_for 30 cmp -s "$alarms" "$work/expected.dat"; then
+  if wait_for "$patience" cmp -s "$alarms" "$work/expected.dat"; then
     pass "the alarm typed in is the alarm file's one record"
   else
     fail "the alarm file is not the record typed in: $(od -An -c "$alarms" 2>/dev/null | tr -s ' \n' ' ')"
   fi
-  grep -q '^NumAlarms=1' "$ini" && pass "the settings file counts one alarm" ||
+  wait_for "$patience" grep -q '^NumAlarms=1' "$ini" && pass "the settings file counts one alarm" ||
     fail "NumAlarms=1 not in the settings file: $(tr '\n' '|' <"$ini" 2>/dev/null)"
 else
   fail "Alt+F7 opened no window titled Alarm"
@@ -88,7 +69,7 @@ xdotool key --clearmodifiers alt+F8
 if modify=$(wait_for_window '^Modify Alarms$'); then
   pass "Alt+F8 opens Modify Alarms"
   keyboard_to "$modify"
-  "$bin/grab_screen" "$shots/modify-alarms-dialog.png" "$modify" 2>/dev/null &&
+  grab_settled "$shots/modify-alarms-dialog.png" "$modify" &&
     pass "screenshot in $shots/modify-alarms-dialog.png"
   xdotool key Tab Tab space
   if wait_until_gone '^Modify Alarms$'; then
@@ -96,12 +77,12 @@ if modify=$(wait_for_window '^Modify Alarms$'); then
   else
     fail "Modify Alarms is still open after the only alarm was deleted"
   fi
-  if wait_for 30 test ! -e "$alarms"; then
+  if wait_for "$patience" test ! -e "$alarms"; then
     pass "the alarm file is gone"
   else
     fail "the alarm file is still there: $(od -An -c "$alarms" 2>/dev/null | tr -s ' \n' ' ')"
   fi
-  grep -q '^NumAlarms=0' "$ini" && pass "the settings file counts no alarm" ||
+  wait_for "$patience" grep -q '^NumAlarms=0' "$ini" && pass "the settings file counts no alarm" ||
     fail "NumAlarms=0 not in the settings file: $(tr '\n' '|' <"$ini" 2>/dev/null)"
 else
   fail "Alt+F8 opened no window titled Modify Alarms"

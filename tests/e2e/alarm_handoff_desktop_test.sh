@@ -11,9 +11,6 @@ export TOCKWISE_HOME="$work/home"
 export TZ=UTC
 mkdir -p "$TOCKWISE_HOME" "$shots"
 
-# The notices started by the clock, by process id.
-notices() { pgrep -P "$clock" -x tw_alarm; }
-
 # One Once alarm on 31 January 1995 at 09:05, in the record layout: text length, year, day of
 # the year, hour, minute, rule (little-endian 16-bit each), colour (32-bit), then the text.
 printf '\x0b\x00\xcb\x07\x1e\x00\x09\x00\x05\x00\xe8\x03\xff\xff\x80\x00Dentist 9am' \
@@ -21,40 +18,36 @@ printf '\x0b\x00\xcb\x07\x1e\x00\x09\x00\x05\x00\xe8\x03\xff\xff\x80\x00Dentist 
 printf '[Alarms]\nNumAlarms=1\n' >"$TOCKWISE_HOME/tockwise.ini"
 cp "$TOCKWISE_HOME/tockwise.dat" "$work/record.dat"
 
-start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
+start_desktop
+watch_bus
 
-# Started directly under libfaketime, so that the clock's own process id is known.
-LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 -print -quit) FAKETIME='@1995-01-31 10:00:00' \
-  "$bin/tockwise" >"$work/clock.log" 2>&1 &
-clock=$!
-pids+=($clock)
+# The notices started by the clock, by process id.
+notices() { pgrep -P "$clock" -x tw_alarm; }
 
-if wait_for 150 xdotool search --name '^ 09:05 am $'; then
-  window=$(xdotool search --name '^ 09:05 am $' | head -n1)
-  owner=$(xdotool getwindowpid "$window" 2>/dev/null)
-  if notices | grep -qx "$owner"; then
-    pass "the notice started by the clock is titled ' 09:05 am '"
-  else
-    fail "the window titled ' 09:05 am ' belongs to process '$owner', not to a notice of the clock"
-  fi
-  sleep 0.3
-  "$bin/grab_screen" "$shots/handoff-notice.png" "$window" 2>/dev/null &&
-    pass "screenshot in $shots/handoff-notice.png"
+start_clock "$bin/tockwise" "$work/clock.log" '1995-01-31 10:00:00'
+
+if wait_for "$patience" notices && notice=$(notices | head -n1) &&
+  window=$(wait_for_window '^ 09:05 am $' "$notice"); then
+  pass "the notice started by the clock is titled ' 09:05 am '"
+  grab_settled "$shots/handoff-notice.png" "$window" && pass "screenshot in $shots/handoff-notice.png"
 else
-  fail "no window titled ' 09:05 am '; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+  fail "no notice of the clock titled ' 09:05 am '; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 fi
 pids+=($(notices))
 
-# A few more ticks of the clock: the alarm does not fire again.
-sleep 3
+# The clock ticks on into the next minute, whose tick to the notice comes after every second in
+# which the alarm could have fired again.
+set_time '1995-01-31 10:00:58'
+wait_for "$patience" seen_more_than 0 0 || fail "no minute tick at 10:01"
 count=$(notices | wc -l)
 [ "$count" -eq 1 ] && pass "exactly one notice runs" || fail "$count notices run"
+[ "$(bus_count 3)" -eq 1 ] && pass "the alarm was offered once" || fail "the alarm was offered $(bus_count 3) times"
 [ ! -e "$TOCKWISE_HOME/tockwise.dat" ] && pass "the alarm file is gone" ||
   fail "the alarm file is still there"
 cmp -s "$TOCKWISE_HOME/tockwise.old" "$work/record.dat" && pass "the backup holds the record" ||
   fail "the backup does not hold the record"
-grep -q '^NumAlarms=0' "$TOCKWISE_HOME/tockwise.ini" && pass "NumAlarms reads 0" ||
+wait_for "$patience" grep -q '^NumAlarms=0' "$TOCKWISE_HOME/tockwise.ini" && pass "NumAlarms reads 0" ||
   fail "settings: $(tr '\n' '|' <"$TOCKWISE_HOME/tockwise.ini")"
 
-[ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
+[ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; echo "--- bus"; cat "$work/bus.log"; }
 exit "$failures"

@@ -6,13 +6,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,17 +26,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::ChildrenNamed;
 using e2e::UtcAt;
 using testsupport::Alarm;
 
-constexpr int kPatienceMs = 20000;
-// Long enough for the clock to tick a few times after something it should not react to.
-constexpr int kQuietMs = 3000;
+constexpr int kPatienceMs = 30000;
 
 // The real clock, started in a temporary home at a moment of the test's choosing, with the real
 // notice program beside it; the test watches the AlarmMsg bus. The clock and the notices it
 // starts read their time through libfaketime from a file, so the test can move it.
+//
+// That nothing happens (no second firing, no minute tick) is shown by something that the clock
+// does after it: the tick of a later minute, or a witness alarm that falls due later. The clock
+// posts its broadcasts in order, so one that should not have come would be seen before it.
 class AlarmHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,18 +48,8 @@ protected:
             GTEST_SKIP() << "libfaketime is not installed";
         }
         ASSERT_TRUE(fs::exists(fs::path(TOCKWISE_PROGRAM).parent_path() / "tw_alarm"));
-        ASSERT_TRUE(bus.Subscribe());
+        ASSERT_TRUE(watch.Subscribe());
         store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-    }
-
-    void TearDown() override {
-        for (pid_t notice : notices) {
-            ::kill(notice, SIGKILL);
-        }
-        if (clock.state() != QProcess::NotRunning) {
-            clock.kill();
-            clock.waitForFinished();
-        }
     }
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
@@ -71,46 +58,12 @@ protected:
         }
     }
 
-    // Puts the clock and its children at that moment (UTC), from now on.
-    void SetTime(std::time_t at) {
-        fakeNow = at;
-        const fs::path staged = home / "faketime.new";
-        std::ofstream(staged) << (at - e2e::RealNow()) << "\n";
-        fs::rename(staged, timeFile);
-    }
-    void MoveTime(std::time_t seconds) { SetTime(fakeNow + seconds); }
+    void StartClock(std::time_t at) { ASSERT_TRUE(clock.Start(at, "UTC")); }
+    std::set<pid_t> Notices() { return clock.Notices(); }
 
-    void StartClock(std::time_t at, const fs::path& program = TOCKWISE_PROGRAM) {
-        SetTime(at);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TOCKWISE_HOME", QString::fromStdString(home.Path().string()));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("TZ", "UTC");
-        environment.insert("LD_PRELOAD", TW_FAKETIME_LIBRARY);
-        environment.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString(timeFile.string()));
-        environment.insert("FAKETIME_NO_CACHE", "1");
-        environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-        clock.setProcessEnvironment(environment);
-        clock.setProcessChannelMode(QProcess::ForwardedChannels);
-        clock.start(QString::fromStdString(program.string()), {});
-        ASSERT_TRUE(clock.waitForStarted());
-    }
-
-    // The notices the clock started that are running now.
-    std::set<pid_t> Notices() {
-        const std::set<pid_t> running =
-            ChildrenNamed(static_cast<pid_t>(clock.processId()), "tw_alarm");
-        notices.insert(running.begin(), running.end());
-        return running;
-    }
-
-    int Count(std::uint16_t code) const {
-        return static_cast<int>(std::count_if(
-            received.begin(), received.end(),
-            [code](const QList<QVariant>& message) { return message.at(0).toUInt() == code; }));
-    }
+    int Count(std::uint16_t code) const { return watch.Count(code); }
     bool WaitForCount(std::uint16_t code, int count) {
-        return QTest::qWaitFor([&] { return Count(code) >= count; }, kPatienceMs);
+        return watch.WaitForCount(code, count, kPatienceMs);
     }
     int NumAlarmsInIni() {
         return static_cast<int>(
@@ -119,13 +72,11 @@ protected:
 
     testsupport::TempFolder home;
     testsupport::MessageBoxRecorder messages;
-    fs::path timeFile = home / "faketime";
-    std::time_t fakeNow = 0;
     alarms::AlarmStore store;
+    e2e::FakedClock clock{TOCKWISE_PROGRAM, home.Path()};
+    // Sends the test's own broadcasts.
     platform::AlarmBus bus;
-    QSignalSpy received{&bus, &platform::AlarmBus::Received};
-    QProcess clock;
-    std::set<pid_t> notices;
+    e2e::BusWatch watch{clock};
 };
 
 TEST_F(AlarmHandOffTest, AnOverdueOnceAlarmGoesToOneNoticeAndLeavesTheFile) {
@@ -137,14 +88,17 @@ TEST_F(AlarmHandOffTest, AnOverdueOnceAlarmGoesToOneNoticeAndLeavesTheFile) {
 
     ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 1);
-    QTest::qWait(kQuietMs);
+    // The next minute's tick to the notice comes after every second in which the alarm could
+    // have fired again.
+    clock.SetTime(UtcAt(1995, 1, 31, 10, 0, 58));
+    ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, 1));
     EXPECT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 1) << "the alarm fired once";
     EXPECT_EQ(Count(alarms::AM_BLOCK_TAKEN), 1);
     EXPECT_FALSE(fs::exists(store.paths.alarms));
     EXPECT_EQ(testsupport::ReadFileBytes(store.paths.backup), fileBefore);
     EXPECT_EQ(NumAlarmsInIni(), 0);
-    EXPECT_EQ(clock.state(), QProcess::Running);
+    EXPECT_TRUE(clock.Running());
 }
 
 TEST_F(AlarmHandOffTest, AMonthlyAlarmOn31January1995FiresAndIsStoredFor3March) {
@@ -163,7 +117,8 @@ TEST_F(AlarmHandOffTest, AMonthlyAlarmOn31January1995FiresAndIsStoredFor3March) 
 
 TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLastCloses) {
     Store({Alarm(1995, 30, 10, 0, alarms::Once, "first"),
-           Alarm(1995, 30, 10, 0, alarms::Once, "second")});
+           Alarm(1995, 30, 10, 0, alarms::Once, "second"),
+           Alarm(1995, 30, 10, 10, alarms::Once, "witness")});
 
     StartClock(UtcAt(1995, 1, 31, 10, 0, 5));
 
@@ -171,43 +126,41 @@ TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLas
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 2);
     std::set<pid_t> running;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
-    EXPECT_FALSE(fs::exists(store.paths.alarms));
+    EXPECT_EQ(testsupport::ReadAll(store.paths.alarms).size(), 1u) << "only the witness is left";
 
     // A new minute with notices running: one tick.
-    MoveTime(60);
+    clock.MoveTime(60);
     ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, 1));
 
     // One notice closes; the other still gets its ticks.
     ::kill(*running.begin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
+    clock.MoveTime(60);
     ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
 
-    // The last one closes; new minutes pass without a tick.
+    // The last one closes; new minutes pass without a tick, up to the witness's offer.
     ::kill(*running.rbegin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 2));
     const int ticksAtLastClose = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
-    QTest::qWait(kQuietMs);
-    MoveTime(120);
-    QTest::qWait(kQuietMs);
+    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 3));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtLastClose);
-    EXPECT_EQ(clock.state(), QProcess::Running);
+    EXPECT_TRUE(clock.Running());
 }
 
 // A notice outlives the clock that started it (the user may quit and start the clock while an
 // alarm is up); the next clock still ticks its minutes, so a snoozed or ringing alarm reminds
 // again, and stops once that notice closes.
 TEST_F(AlarmHandOffTest, ANoticeOfAnEarlierRunGetsTheMinuteTicksOfTheNextClock) {
-    Store({Alarm(1995, 30, 10, 0, alarms::Once, "still ringing")});
+    Store({Alarm(1995, 30, 10, 0, alarms::Once, "still ringing"),
+           Alarm(1995, 30, 10, 10, alarms::Once, "witness")});
     StartClock(UtcAt(1995, 1, 31, 10, 0, 5));
     ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
     std::set<pid_t> running;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 1; }, kPatienceMs));
 
-    clock.terminate();
-    ASSERT_TRUE(clock.waitForFinished());
+    ASSERT_TRUE(clock.Stop());
     ASSERT_EQ(::kill(*running.begin(), 0), 0) << "the notice ended with the clock";
 
     StartClock(UtcAt(1995, 1, 31, 10, 1, 5));
@@ -218,21 +171,22 @@ TEST_F(AlarmHandOffTest, ANoticeOfAnEarlierRunGetsTheMinuteTicksOfTheNextClock) 
         },
         kPatienceMs));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
+    clock.MoveTime(60);
     EXPECT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1))
         << "the new clock sent no minute tick to the notice left running";
 
     ::kill(*running.begin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
     const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
-    QTest::qWait(kQuietMs);
+    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 2));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
 }
 
 TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTicksWhole) {
     Store({Alarm(1995, 30, 10, 0, alarms::Once, "before the flood"),
-           Alarm(1995, 30, 10, 2, alarms::Once, "after the flood")});
+           Alarm(1995, 30, 10, 2, alarms::Once, "after the flood"),
+           Alarm(1995, 30, 10, 10, alarms::Once, "witness")});
     StartClock(UtcAt(1995, 1, 31, 10, 0, 30));
     // The first offer shows that the clock listens.
     ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
@@ -254,13 +208,13 @@ TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTi
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, kFlood));
 
     // The next alarm is handed off as ever, and its notice gets its minute ticks.
-    MoveTime(120);
+    clock.MoveTime(120);
     ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, kFlood + 2));
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 2);
     std::set<pid_t> running;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
+    clock.MoveTime(60);
     ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
 
     // Once both notices are closed the ticks stop: the flood of reports did not drive the count
@@ -270,10 +224,10 @@ TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTi
     }
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, kFlood + 2));
     const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
-    MoveTime(60);
-    QTest::qWait(kQuietMs);
+    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 3));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
-    EXPECT_EQ(clock.state(), QProcess::Running);
+    EXPECT_TRUE(clock.Running());
 }
 
 TEST_F(AlarmHandOffTest, WithoutTheNoticeProgramTheClockKeepsGoingAndTicksForNoOne) {
@@ -282,25 +236,28 @@ TEST_F(AlarmHandOffTest, WithoutTheNoticeProgramTheClockKeepsGoingAndTicksForNoO
     fs::create_directory(alone);
     fs::copy_file(TOCKWISE_PROGRAM, alone / "tockwise");
     Store({Alarm(1995, 30, 10, 0, alarms::Once, "first"),
-           Alarm(1995, 30, 10, 1, alarms::Daily, "second")});
+           Alarm(1995, 30, 10, 1, alarms::Daily, "second"),
+           Alarm(1995, 30, 10, 10, alarms::Once, "witness")});
+    e2e::FakedClock aloneClock{alone / "tockwise", home.Path()};
+    const auto dailyMovedOn = [&](std::size_t left) {
+        const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.paths.alarms);
+        return records.size() == left && records[0].dayOfYear == 31;
+    };
 
-    StartClock(UtcAt(1995, 1, 31, 10, 0, 30), alone / "tockwise");
+    ASSERT_TRUE(aloneClock.Start(UtcAt(1995, 1, 31, 10, 0, 30), "UTC"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testsupport::ReadAll(store.paths.alarms).size() == 1; }, kPatienceMs));
-    MoveTime(60);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::vector<alarms::AlarmRecord> left = testsupport::ReadAll(store.paths.alarms);
-            return left.size() == 1 && left[0].dayOfYear == 31;
-        },
-        kPatienceMs))
+        [&] { return testsupport::ReadAll(store.paths.alarms).size() == 2; }, kPatienceMs));
+    aloneClock.MoveTime(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dailyMovedOn(2); }, kPatienceMs))
         << "the later alarm fired too, and moved on to the next day";
-    MoveTime(60);
-    QTest::qWait(kQuietMs);
+    // The witness fires at 10:10, after the minutes in which a tick would have gone out.
+    aloneClock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dailyMovedOn(1); }, kPatienceMs))
+        << "the witness did not fire";
 
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 0);
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), 0) << "no notice was counted as running";
-    EXPECT_EQ(clock.state(), QProcess::Running);
+    EXPECT_TRUE(aloneClock.Running());
 }
 
 }  // namespace

@@ -32,12 +32,13 @@ constexpr int kAlarms = 200;
 // taken its block; a notice's start on a busy machine can take a few seconds.
 constexpr int kHandOffPatienceMs = 3 * kAlarms * 1000;
 constexpr int kPatienceMs = 30000;
-// Long enough for the clock to tick a few times after something it should not react to.
-constexpr int kQuietMs = 3000;
 
 // Two hundred alarms in one alarm file, all due in the same minute, given to the real clock and
 // its real notices on a bus of the test's own: every alarm gets a notice of its own, none is
-// lost or shown twice, and once all the notices are closed the clock ticks for no one.
+// lost or shown twice, and once all the notices are closed the clock ticks for no one. That
+// nothing more happens is shown by what the clock does after it: the tick of a later minute, or
+// the offer of a witness alarm due late that day. The clock posts its broadcasts in order, so one
+// that should not have come would be seen before it.
 TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     if (!QDBusConnection::sessionBus().isConnected()) {
         GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
@@ -62,12 +63,19 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
             alarms::AppendAlarm(store, testsupport::Alarm(2024, day, 10, 0, alarms::Once, message))
                 .written);
     }
-    ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms});
+    const alarms::AlarmRecord witness =
+        testsupport::Alarm(2024, day, 23, 0, alarms::Once, "witness");
+    ASSERT_TRUE(alarms::AppendAlarm(store, witness));
+    ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms + 1});
 
     ASSERT_TRUE(clock.Start(UtcAt(2024, 6, 12, 9, 59, 57), "UTC"));
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, kAlarms, kHandOffPatienceMs))
         << bus.Count(alarms::AM_BLOCK_TAKEN) << " of " << kAlarms << " alarms were taken";
-    QTest::qWait(kQuietMs);
+    // A new minute gives one tick for all of them; it comes after every second in which an alarm
+    // could have fired twice.
+    int ticks = bus.Count(alarms::AM_MINUTE_TICK);
+    clock.MoveTime(60);
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_MINUTE_TICK, ticks + 1, kPatienceMs));
 
     // Each block was taken by a different notice, each a running notice of this clock.
     std::set<pid_t> running = clock.Notices();
@@ -85,17 +93,18 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     }
     EXPECT_EQ(takers, running) << "every block went to a notice of this clock";
 
-    // No alarm fired twice, none was shown by the clock itself, and every record is used up.
+    // No alarm fired twice, none was shown by the clock itself, and every record is used up:
+    // the witness is the only one left.
     EXPECT_EQ(bus.Count(alarms::AM_NEW_ALARM), kAlarms);
-    EXPECT_FALSE(fs::exists(store.paths.alarms));
-    EXPECT_EQ(platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini), 0u);
+    const std::vector<alarms::AlarmRecord> left = testsupport::ReadAll(store.paths.alarms);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(alarms::MessageBytes(left[0]), "witness");
+    EXPECT_EQ(platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini), 1u);
 
-    // A new minute gives one tick for all of them.
-    int ticks = bus.Count(alarms::AM_MINUTE_TICK);
+    // The tick of the minute after comes after any second tick of that minute.
     clock.MoveTime(60);
-    ASSERT_TRUE(bus.WaitForCount(alarms::AM_MINUTE_TICK, ticks + 1, kPatienceMs));
-    QTest::qWait(kQuietMs);
-    EXPECT_EQ(bus.Count(alarms::AM_MINUTE_TICK), ticks + 1);
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_MINUTE_TICK, ticks + 2, kPatienceMs));
+    EXPECT_EQ(bus.Count(alarms::AM_MINUTE_TICK), ticks + 2) << "one tick a minute";
 
     // All but one closed: the clock still ticks for the last.
     const pid_t last = *running.rbegin();
@@ -110,15 +119,14 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_MINUTE_TICK, ticks + 1, kPatienceMs));
 
     // The last one closed: the count of running notices is back to 0, and minutes pass without
-    // a tick.
+    // a tick up to the witness's offer at 23:00.
     ::kill(last, SIGTERM);
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_DISPATCHER_DONE, kAlarms, kPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.Notices().empty(); }, kPatienceMs));
     ticks = bus.Count(alarms::AM_MINUTE_TICK);
-    clock.MoveTime(60);
-    QTest::qWait(kQuietMs);
-    clock.MoveTime(60);
-    QTest::qWait(kQuietMs);
+    clock.SetTime(UtcAt(2024, 6, 12, 22, 59, 58));
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_NEW_ALARM, kAlarms + 1, kPatienceMs))
+        << "the witness was not offered";
     EXPECT_EQ(bus.Count(alarms::AM_MINUTE_TICK), ticks);
     EXPECT_EQ(bus.Count(alarms::AM_DISPATCHER_DONE), kAlarms);
     EXPECT_TRUE(clock.Running());

@@ -25,8 +25,6 @@ using e2e::UtcAt;
 using testsupport::Alarm;
 
 constexpr int kPatienceMs = 30000;
-// Seconds the clock runs on past a moment at which nothing must happen: a few ticks.
-constexpr std::time_t kQuietSeconds = 3;
 // Seconds before a moment that the clock is put at, so that it ticks its way into it.
 constexpr std::time_t kLeadSeconds = 3;
 
@@ -88,14 +86,12 @@ protected:
 
     void StartInBerlin(std::time_t at) { ASSERT_TRUE(clock.Start(at, "Europe/Berlin")); }
 
-    // Lets the clock's own time run on until it reads that moment.
-    bool RunUntil(std::time_t moment) {
-        return QTest::qWaitFor([&] { return clock.Now() >= moment; }, kPatienceMs);
-    }
-    // Puts the clock just before the moment and lets it tick through it and a little past.
+    // Puts the clock just before the moment and waits for the minute tick to its running notices
+    // that shows it has ticked through it.
     void PassThrough(std::time_t moment) {
         clock.SetTime(moment - kLeadSeconds);
-        ASSERT_TRUE(RunUntil(moment + kQuietSeconds));
+        ASSERT_TRUE(bus.WaitForOneAtOrAfter(alarms::AM_MINUTE_TICK, moment, kPatienceMs))
+            << "no minute tick at " << BerlinText(moment);
     }
     // Puts the clock just before the moment and waits for the firings it brings.
     void FireAt(std::time_t moment, int firedBefore, int firings) {
@@ -132,9 +128,10 @@ TEST_F(ClockChangeTest, ClocksGoForwardAndAnAlarmInTheSkippedHourFiresOnceAtThre
            Alarm(2024, day, 3, 0, alarms::Once, "right after the gap"),
            Alarm(2024, day, 4, 0, alarms::Daily, "later that night")});
 
-    StartInBerlin(UtcAt(2024, 3, 31, 0, 59, 50));  // 01:59:50 CET
-    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 3, kPatienceMs));
-    ASSERT_TRUE(RunUntil(UtcAt(2024, 3, 31, 1, 0, 0) + kQuietSeconds));  // 03:00:03 CEST
+    // Started before 01:59, so that the first alarm's notice has the whole minute to take it.
+    StartInBerlin(UtcAt(2024, 3, 31, 0, 58, 57));  // 01:58:57 CET
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 1, kPatienceMs));
+    FireAt(UtcAt(2024, 3, 31, 1, 0, 0), 1, 2);  // 03:00 CEST
 
     EXPECT_EQ(Firings(),
               (std::vector<std::string>{"2024-03-31 01:59 UTC+1", "2024-03-31 03:00 UTC+2",
@@ -216,8 +213,9 @@ TEST_F(ClockChangeTest, SettingTheTimeBackAndForwardFiresEachAlarmOnce) {
     // moves on to its first time after the present, not to a day already past.
     clock.SetTime(UtcAt(2024, 6, 14, 10, 0, 0));  // 14 June, 12:00 CEST
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 5, kPatienceMs));
-    QTest::qWait(kQuietSeconds * 1000);
-    EXPECT_EQ(AlarmFile(), (std::vector<std::string>{"2024 day 166 10:00 rule 1001 daily at ten"}));
+    const std::vector<std::string> movedOn{"2024 day 166 10:00 rule 1001 daily at ten"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AlarmFile() == movedOn; }, kPatienceMs));
+    EXPECT_EQ(AlarmFile(), movedOn);
 
     // Back to the 10:00 of a day on which the daily alarm has already fired.
     PassThrough(UtcAt(2024, 6, 13, 8, 0, 0));  // 13 June, 10:00 CEST

@@ -10,37 +10,28 @@ shots=${2:?screenshot folder}
 export TOCKWISE_HOME="$work/home"
 mkdir -p "$TOCKWISE_HOME" "$shots"
 
-start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
+start_desktop
 
-faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
-clock=$!
-pids+=($clock)
-# faketime runs the clock as its child; windows are looked up by the clock's own process.
-wait_for 50 pgrep -P "$clock"
-clock_process=$(pgrep -P "$clock" | head -n1)
-
-if wait_for 100 xdotool search --name '^Sat Mar 07$'; then
+start_clock "$bin/tockwise" "$work/clock.log" '2026-03-07 09:58:30'
+if window=$(wait_for_window '^Sat Mar 07$'); then
   pass "the icon is titled with the date"
+  grab_settled "$shots/clock-face.png" "$window" && pass "screenshot in $shots/clock-face.png"
 else
   fail "no window titled 'Sat Mar 07'; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 fi
-window=$(xdotool search --name '^Sat Mar 07$' | head -n1)
-sleep 0.5
-"$bin/grab_screen" "$shots/clock-face.png" "$window" 2>/dev/null && pass "screenshot in $shots/clock-face.png"
 
 # A right-button press switches the title to the time.
 xdotool mousemove --window "$window" 20 20 click 3
-if wait_for 30 xdotool search --name '^ 09:5[89] am $'; then
+if window_time=$(wait_for_window '^ 09:5[89] am $'); then
   pass "a right click shows the time"
 else
   fail "no time title after a right click; title: '$(xdotool getwindowname "$window")'"
 fi
-window_time=$(xdotool search --name '^ 09:5[89] am $' | head -n1)
 
 # Alt+F6 switches Always on Top and writes it at once.
-xdotool windowfocus --sync "${window_time:-$window}" 2>/dev/null
+keyboard_to "${window_time:-$window}"
 xdotool key --clearmodifiers alt+F6
-if wait_for 30 grep -q '^OnTop=1' "$TOCKWISE_HOME/tockwise.ini"; then
+if wait_for "$patience" grep -q '^OnTop=1' "$TOCKWISE_HOME/tockwise.ini"; then
   pass "Alt+F6 wrote OnTop=1"
 else
   fail "OnTop=1 not in the settings file: $(tr '\n' '|' <"$TOCKWISE_HOME/tockwise.ini" 2>/dev/null)"
@@ -49,17 +40,15 @@ fi
 # A second clock says so in a message box and ends with status 0 once it is answered.
 "$bin/tockwise" >"$work/second.log" 2>&1 &
 second=$!
-if wait_for 100 xdotool search --all --onlyvisible --pid "$second"; then
-  box=$(xdotool search --all --onlyvisible --pid "$second" | head -n1)
-  sleep 0.3
-  "$bin/grab_screen" "$shots/already-running.png" "$box" 2>/dev/null
-  xdotool windowfocus --sync "$box" 2>/dev/null
+if box=$(wait_for_window '' "$second"); then
+  grab_settled "$shots/already-running.png" "$box"
+  keyboard_to "$box"
   xdotool key Return
   pass "the second start shows a message box"
 else
   fail "the second start showed no message box"
 fi
-if wait_for 100 bash -c "! kill -0 $second 2>/dev/null"; then
+if wait_for "$patience" ended "$second"; then
   wait "$second"
   status=$?
   [ "$status" -eq 0 ] && pass "the second start ended with status 0" ||
@@ -72,19 +61,15 @@ kill -0 "$clock" 2>/dev/null && pass "the first clock runs on" || fail "the firs
 
 # Close on the menu ends the program with status 0. Switching top-most gives the icon a new X
 # window, so it is looked up again by its title.
-window=$(xdotool search --all --onlyvisible --pid "$clock_process" --name '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$' | head -n1)
-xdotool mousemove --window "$window" 20 20 click 1
-menu_shown() { [ "$(xdotool search --all --onlyvisible --pid "$clock_process" | grep -vc "^$window\$")" -ge 1 ]; }
-if wait_for 30 menu_shown; then
-  sleep 0.3
-  menu=$(xdotool search --all --onlyvisible --pid "$clock_process" | grep -v "^$window\$" | head -n1)
-  "$bin/grab_screen" "$shots/clock-menu.png" "$menu" 2>/dev/null
+window=$(wait_for_window '^(Sat Mar 07| 0[0-9]:[0-9][0-9] am )$')
+if menu=$(open_clock_menu "$window"); then
+  grab_settled "$shots/clock-menu.png" "$menu"
   pass "a click on the icon opens its menu"
 else
   fail "no menu after a click on the icon"
 fi
 xdotool key c
-if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
+if wait_for "$patience" ended "$clock"; then
   wait "$clock"
   status=$?
   [ "$status" -eq 0 ] && pass "Close ended the clock with status 0" || fail "Close ended it with status $status"

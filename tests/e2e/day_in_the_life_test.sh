@@ -30,27 +30,8 @@ give_up() {
   exit 1
 }
 
-faketime_library=$(find /usr/lib -name libfaketime.so.1 -print -quit)
-[ -n "$faketime_library" ] || give_up "libfaketime is not installed"
-
-# --- The clock's time: libfaketime reads an offset from this file whenever the time is asked
-# for, so the test can move the clock while it runs.
-time_file="$work/faketime"
-# Puts the clock at that UTC moment ("2026-03-07 09:58:30"), from now on.
-set_time() {
-  local offset=$(( $(date -u -d "$1" +%s) - $(date +%s) ))
-  [ "$offset" -ge 0 ] && offset="+$offset"
-  echo "$offset" >"$time_file.new" && mv "$time_file.new" "$time_file"
-}
-start_clock() {
-  LD_PRELOAD=$faketime_library FAKETIME_TIMESTAMP_FILE=$time_file FAKETIME_NO_CACHE=1 \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 "$bin/tockwise" >"$work/clock$1.log" 2>&1 &
-  clock=$!
-  pids+=($clock)
-}
-
 # --- The desktop.
-start_desktop || give_up "the desktop (Xvfb, openbox) did not start"
+start_desktop
 
 # --- A sound server of the test's own with a null sink. Every stream that starts on it is
 # written down with its properties: the file it plays and the process that plays it.
@@ -60,7 +41,7 @@ HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio -n --daemonize=no \
   >/dev/null 2>&1 &
 pids+=($!)
 export PULSE_SERVER="unix:$work/pulse/native" CANBERRA_DRIVER=pulse
-wait_for 100 pactl info || give_up "the sound server did not start"
+wait_for "$patience" pactl info || give_up "the sound server did not start"
 stdbuf -oL pactl subscribe 2>/dev/null | while read -r event; do
   case "$event" in
     *"'new' on sink-input"*) pactl list sink-inputs >>"$work/sounds.log" 2>&1 ;;
@@ -76,48 +57,53 @@ heard() {
     index($0, pid) { p = 1 }
     END { exit !(found || (f && p)) }' "$work/sounds.log"
 }
-times_heard() { grep -c "media.filename = \"$work/sounds/$1\"" "$work/sounds.log"; }
+# How many streams of the file $1 have started; a stream still playing is listed again with every
+# stream that starts after it, so streams are counted by their number.
+times_heard() {
+  awk -v file="media.filename = \"$work/sounds/$1\"" '
+    /^Sink Input #/ { input = $3 }
+    index($0, file) { seen[input] = 1 }
+    END { n = 0; for (i in seen) n++; print n }' "$work/sounds.log"
+}
+# The number $1 as four bytes, least significant first.
+le32() {
+  local byte
+  for shift in 0 8 16 24; do
+    byte=$(( ($1 >> shift) & 255 ))
+    printf "\\$(printf %03o "$byte")"
+  done
+}
+# Copies the shipped sound $1 (a plain PCM WAV file) to $2 with half a minute of silence after
+# it, so that its stream stays on the sound server until it is written down, however busy the
+# machine is.
+stretched_copy() {
+  local data rate silence
+  data=$(od -An -j40 -N4 -tu4 "$1" | tr -d ' ')
+  rate=$(od -An -j28 -N4 -tu4 "$1" | tr -d ' ')
+  silence=$((rate * 30))
+  {
+    printf 'RIFF'; le32 $((36 + data + silence))
+    head -c 40 "$1" | tail -c 32; le32 $((data + silence))
+    tail -c +45 "$1"; head -c "$silence" /dev/zero
+  } >"$2"
+}
 
 # --- The AlarmMsg bus.
-dbus-monitor --session "type='signal',interface='org.tockwise.AlarmMsg'" >"$work/bus.log" 2>&1 &
-pids+=($!)
-sleep 0.3
-# The number of AlarmMsg broadcasts with that code seen on the bus.
-bus_count() { grep -A1 'member=AlarmMsg' "$work/bus.log" | grep -cE "^ +u?int(16|32) $1\$"; }
-# Whether broadcasts with code $1 have been seen more than $2 times.
-seen_more_than() { [ "$(bus_count "$1")" -gt "$2" ]; }
+watch_bus
 
-# --- Settings: the shipped sounds for the alarm and the reminder, a snooze of two minutes and a
+# --- Settings: the shipped sounds (made longer) for the alarm and the reminder, a snooze of two minutes and a
 # reminder every minute.
-cp "$bin/sounds/alarm.wav" "$bin/sounds/reminder.wav" "$work/sounds/"
+stretched_copy "$bin/sounds/alarm.wav" "$work/sounds/alarm.wav"
+stretched_copy "$bin/sounds/reminder.wav" "$work/sounds/reminder.wav"
 printf '[Tockwise]\nAwave=alarm.wav\nApath=%s/\n[Alarms]\nBwave=reminder.wav\nBpath=%s/\nSnoozeTime=2\nRemindTime=1\n' \
   "$work/sounds" "$work/sounds" >"$ini"
 
-# --- Windows.
-# The first visible window of process $1 whose title matches $2; without --all, xdotool would
-# take a window that meets any one of the conditions.
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1; }
-# Waits up to five seconds for process $1 to show a window whose title matches $2, and prints it.
-wait_for_window() {
-  local window
-  for _ in $(seq 50); do
-    window=$(window_of "$1" "$2")
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Gives the keyboard to the window and waits until it has it.
-keyboard_to() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-}
 # The alarm file, byte for byte, as printable text.
 file_bytes() { od -An -tx1 -v "$1" 2>/dev/null | tr -s ' \n' ' '; }
 # The alarm file is exactly the record in $1 (printf escapes); $2 says at which step.
 check_alarm_file() {
   printf "$1" >"$work/expected.dat"
-  if wait_for 30 cmp -s "$alarms" "$work/expected.dat"; then
+  if wait_for "$patience" cmp -s "$alarms" "$work/expected.dat"; then
     pass "$2: the alarm file is the one record $(file_bytes "$work/expected.dat" | cut -c1-48)..."
   else
     fail "$2: the alarm file is $(file_bytes "$alarms"), not $(file_bytes "$work/expected.dat")"
@@ -130,13 +116,11 @@ typed='\x0c\x00\xea\x07\x41\x00\x0a\x00\x00\x00\xe9\x03\xff\xff\x80\x00Morning w
 moved='\x0c\x00\xea\x07\x42\x00\x0a\x00\x00\x00\xe9\x03\xff\xff\x80\x00Morning walk'
 
 # --- Morning, Saturday 7 March 2026: the clock is started and the alarm is set for 10:00, daily.
-set_time '2026-03-07 09:58:30'
-start_clock 1
-icon=$(wait_for_window "$clock" '^Sat Mar 07$') || give_up "the clock showed no icon titled with the date"
-sleep 0.5
+start_clock "$bin/tockwise" "$work/clock1.log" '2026-03-07 09:58:30'
+icon=$(wait_for_window '^Sat Mar 07$') || give_up "the clock showed no icon titled with the date"
 keyboard_to "$icon"
 xdotool key --clearmodifiers alt+F7
-set_alarm=$(wait_for_window "$clock" '^Alarm$') || give_up "Alt+F7 opened no window titled Alarm"
+set_alarm=$(wait_for_window '^Alarm$') || give_up "Alt+F7 opened no window titled Alarm"
 pass "Alt+F7 opens the Alarm dialog"
 # The hour has the focus with its text selected; Tab goes through minute, AM, PM, month, day,
 # year, Once and Daily, where Space chooses; five more reach the message.
@@ -146,23 +130,27 @@ xdotool key Tab; xdotool type --delay 50 00
 xdotool key Tab Tab Tab Tab Tab Tab Tab space
 xdotool key Tab Tab Tab Tab Tab
 xdotool type --delay 50 'Morning walk'
-sleep 0.3
-"$bin/grab_screen" "$shots/day-set-alarm.png" "$set_alarm" 2>/dev/null
+grab_settled "$shots/day-set-alarm.png" "$set_alarm"
 xdotool key Tab Return
-dialog_gone() { [ -z "$(window_of "$clock" '^Alarm$')" ]; }
-wait_for 50 dialog_gone || fail "the Alarm dialog is still open after OK"
+wait_until_gone '^Alarm$' || fail "the Alarm dialog is still open after OK"
 check_alarm_file "$typed" "after OK"
-grep -q '^NumAlarms=1' "$ini" && pass "the settings file counts one alarm" ||
+wait_for "$patience" grep -q '^NumAlarms=1' "$ini" && pass "the settings file counts one alarm" ||
   fail "NumAlarms=1 not in the settings file: $(tr '\n' '|' <"$ini")"
 
+# The clock's icon, titled with the date or the time.
+clock_icon() { visible_window '^(Sat Mar 07| [01][0-9]:[0-5][0-9] [ap]m )$'; }
+# Shows the time as the clock's title, so that each minute it takes is seen. A right click on the
+# icon does it; it is given before a notice's icon can stand over the clock's.
+clock_shows_time() {
+  xdotool mousemove --window "$(clock_icon)" 20 20 click 3
+  wait_for_window '^ [01][0-9]:[0-5][0-9] [ap]m $' >/dev/null || fail "the clock's title is not its time"
+}
 # Close on the clock's menu; the clock ends with status 0.
 close_clock() {
-  local icon status
-  icon=$(window_of "$clock" '^Sat Mar 07$')
-  xdotool mousemove --window "$icon" 20 20 click 1
-  sleep 0.5
+  local status
+  open_clock_menu "$(clock_icon)" >/dev/null || give_up "no menu after a click on the clock"
   xdotool key c
-  if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
+  if wait_for "$patience" ended "$clock"; then
     wait "$clock"
     status=$?
     [ "$status" -eq 0 ] && pass "Close on the menu ended the clock $1" ||
@@ -182,75 +170,73 @@ close_clock "with the alarm set"
 check_alarm_file "$typed" "with the clock closed"
 
 # --- The clock starts again a little before ten.
-set_time '2026-03-07 09:59:40'
-start_clock 2
-icon=$(wait_for_window "$clock" '^Sat Mar 07$') || give_up "the clock did not start again"
+start_clock "$bin/tockwise" "$work/clock2.log" '2026-03-07 09:59:40'
+icon=$(wait_for_window '^Sat Mar 07$') || give_up "the clock did not start again"
 pass "the clock runs again"
+clock_shows_time
 check_alarm_file "$typed" "after the restart"
 [ "$(bus_count 3)" -eq 0 ] || fail "an alarm was offered before ten"
 
 # --- Ten o'clock: the alarm is heard, and its notice is seen.
 set_time '2026-03-07 09:59:57'
-notice_icon() { window_of "$notice" '^ 10:00 am $'; }
-wait_for 150 pgrep -P "$clock" -x tw_alarm || give_up "the clock started no notice at ten"
+notice_title='^ 10:00 am $'
+wait_for "$patience" pgrep -P "$clock" -x tw_alarm || give_up "the clock started no notice at ten"
 notice=$(pgrep -P "$clock" -x tw_alarm | head -n1)
 pids+=($notice)
-if wait_for_window "$notice" '^ 10:00 am $' >/dev/null; then
+if wait_for_window "$notice_title" "$notice" >/dev/null; then
   pass "the notice is an icon titled ' 10:00 am '"
 else
   fail "the notice shows no window titled ' 10:00 am ': $(xdotool search --all --pid "$notice" --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 fi
-wait_for 50 heard "$clock" alarm.wav && pass "the clock played the alarm sound" ||
+wait_for "$patience" heard "$clock" alarm.wav && pass "the clock played the alarm sound" ||
   fail "no stream of alarm.wav from the clock; streams: $(grep -E 'media.filename|process.id' "$work/sounds.log" | tr -s ' \n' ' ')"
 check_alarm_file "$moved" "after the alarm fired"
 
-icon_state() {
-  local window
-  window=$(notice_icon)
-  [ -n "$window" ] && "$bin/grab_screen" "$work/icon.png" "$window" 2>/dev/null &&
-    "$bin/notice_probe" state "$work/icon.png"
-}
-icon_is() { [ "$(icon_state)" = "$1" ]; }
-is_above() { xprop -id "$(notice_icon)" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
 # Moves the clock to two seconds before the next minute and waits for the minute tick it brings.
 next_minute() {
   local ticks
   ticks=$(bus_count 0)
   set_time "$1"
-  wait_for 100 seen_more_than 0 "$ticks"
+  wait_for "$patience" seen_more_than 0 "$ticks"
+}
+# Moves the clock to the moment $1 ("10:02:58") and waits until its title shows the minute $2
+# ("10:03") and every broadcast it made on the way is logged.
+clock_reaches() {
+  set_time "2026-03-07 $1"
+  wait_for_window "^ $2 am \$" >/dev/null || fail "the clock's title did not come to $2"
+  bus_settled || fail "the bus watch does not answer"
 }
 
-wait_for 30 icon_is alarm && pass "the icon shows the ringing bell" || fail "icon state: $(icon_state)"
+wait_for "$patience" icon_is alarm && pass "the icon shows the ringing bell" || fail "icon state: $(icon_state)"
 [ "$(notice_names)" -eq 1 ] && pass "the ringing notice holds its bus name" ||
   fail "$(notice_names) notices hold a bus name while one rings"
 "$bin/grab_screen" "$shots/day-notice-ringing.png" "$(notice_icon)" 2>/dev/null
 
 # --- A right click snoozes it: the minute after gives no reminder.
 xdotool mousemove --window "$(notice_icon)" 20 20 click 3
-wait_for 30 icon_is snooze && pass "a right click snoozes the alarm" || fail "icon state after a right click: $(icon_state)"
+wait_for "$patience" icon_is snooze && pass "a right click snoozes the alarm" || fail "icon state after a right click: $(icon_state)"
 next_minute '2026-03-07 10:00:58' || fail "no minute tick at 10:01"
-sleep 2
-[ "$(times_heard reminder.wav)" -eq 0 ] && pass "no reminder while snoozed" ||
-  fail "a reminder was heard while snoozed"
 icon_is snooze && pass "still snoozed at 10:01" || fail "icon state at 10:01: $(icon_state)"
 
-# --- The snooze runs out: the reminder is heard, and the ringing bell is back on top.
+# --- The snooze runs out: the reminder is heard, and the ringing bell is back on top. It is
+# the first reminder: none came with the tick of 10:01, which the notice took before this one.
 next_minute '2026-03-07 10:01:58' || fail "no minute tick at 10:02"
-wait_for 50 heard "$notice" reminder.wav && pass "the notice played the reminder after the snooze" ||
+wait_for "$patience" heard "$notice" reminder.wav && pass "the notice played the reminder after the snooze" ||
   fail "no stream of reminder.wav from the notice; streams: $(grep -E 'media.filename|process.id' "$work/sounds.log" | tr -s ' \n' ' ')"
-wait_for 30 icon_is alarm && pass "the reminder shows the ringing bell again" || fail "icon state at 10:02: $(icon_state)"
-wait_for 30 is_above && pass "the reminded icon is top-most" || fail "the reminded icon is not top-most"
+[ "$(times_heard reminder.wav)" -eq 1 ] && pass "no reminder while snoozed" ||
+  fail "$(times_heard reminder.wav) reminders by 10:02, one of them while snoozed"
+wait_for "$patience" icon_is alarm && pass "the reminder shows the ringing bell again" || fail "icon state at 10:02: $(icon_state)"
+wait_for "$patience" is_above && pass "the reminded icon is top-most" || fail "the reminded icon is not top-most"
 
 # --- A click acknowledges it: the clock is told, and the minute ticks stop.
 xdotool mousemove --window "$(notice_icon)" 20 20 click 1
-wait_for 30 seen_more_than 1 0 &&
+wait_for "$patience" seen_more_than 1 0 &&
   pass "acknowledging told the clock" || fail "no AM_DISPATCHER_DONE after a click"
 xdotool key Escape
-wait_for 30 icon_is acked && pass "a click acknowledges: the yellow bell" || fail "icon state after a click: $(icon_state)"
+wait_for "$patience" icon_is acked && pass "a click acknowledges: the yellow bell" || fail "icon state after a click: $(icon_state)"
 ticks=$(bus_count 0)
 reminders=$(times_heard reminder.wav)
-set_time '2026-03-07 10:02:58'
-sleep 5
+clock_reaches 10:02:58 10:03
 [ "$(bus_count 0)" -eq "$ticks" ] && pass "no minute tick once the only notice is acknowledged" ||
   fail "minute ticks went on after the acknowledgement"
 [ "$(times_heard reminder.wav)" -eq "$reminders" ] && pass "no reminder after the acknowledgement" ||
@@ -262,33 +248,31 @@ sleep 5
 # does not count it, so it sends no minute tick either.
 close_clock "with the acknowledged notice up"
 kill -0 "$notice" 2>/dev/null && pass "the notice outlives the clock" || fail "the notice ended with the clock"
-set_time '2026-03-07 10:03:40'
-start_clock 3
-wait_for_window "$clock" '^Sat Mar 07$' >/dev/null || give_up "the clock did not start a third time"
-sleep 1
+start_clock "$bin/tockwise" "$work/clock3.log" '2026-03-07 10:03:40'
+wait_for_window '^Sat Mar 07$' >/dev/null || give_up "the clock did not start a third time"
+clock_shows_time
 ticks=$(bus_count 0)
-set_time '2026-03-07 10:03:58'
-sleep 5
+clock_reaches 10:03:58 10:04
 [ "$(bus_count 0)" -eq "$ticks" ] && pass "the clock started again sends no minute tick" ||
   fail "the clock started again sent minute ticks for an acknowledged notice"
 
 # --- A double click opens the notice.
 xdotool mousemove --window "$(notice_icon)" 20 20 click --repeat 2 --delay 80 1
-if open=$(wait_for_window "$notice" '^Tockwise Alarm$'); then
+if open=$(wait_for_window '^Tockwise Alarm$' "$notice"); then
   pass "a double click opens the notice titled 'Tockwise Alarm'"
-  sleep 0.5
-  "$bin/grab_screen" "$shots/day-notice-open.png" "$open" 2>/dev/null &&
+  grab_settled "$shots/day-notice-open.png" "$open" &&
     pass "screenshot in $shots/day-notice-open.png"
 else
   fail "no window titled 'Tockwise Alarm' after a double click"
 fi
 
 # --- Close ends the notice; the clock is not told a second time.
-keyboard_to "$(window_of "$notice" '^Tockwise Alarm$')"
+keyboard_to "$(visible_window '^Tockwise Alarm$' "$notice")"
 xdotool key alt+F4
-wait_for 50 bash -c "! kill -0 $notice 2>/dev/null" && pass "Close ended the notice" ||
+wait_for "$patience" ended "$notice" && pass "Close ended the notice" ||
   fail "the notice did not end on Close"
-sleep 0.5
+# Whatever the notice sent before it ended is on the bus before a marker sent after it.
+bus_settled || fail "the bus watch does not answer"
 [ "$(bus_count 1)" -eq 1 ] && pass "the clock was told exactly once" ||
   fail "AM_DISPATCHER_DONE seen $(bus_count 1) times"
 [ "$(bus_count 3)" -eq 1 ] && pass "the alarm was offered once" || fail "the alarm was offered $(bus_count 3) times"

@@ -117,6 +117,12 @@ std::time_t FakedClock::Now() const {
     return RealNow() + offset_;
 }
 
+bool FakedClock::Stop() {
+    Notices();
+    clock_.terminate();
+    return clock_.waitForFinished();
+}
+
 std::set<pid_t> FakedClock::Notices() {
     const std::set<pid_t> running = ChildrenNamed(Pid(), "tw_alarm");
     notices_.insert(running.begin(), running.end());
@@ -150,6 +156,17 @@ int BusWatch::Count(std::uint16_t code) const {
 
 bool BusWatch::WaitForCount(std::uint16_t code, int count, int patienceMs) {
     return QTest::qWaitFor([&] { return Count(code) >= count; }, patienceMs);
+}
+
+bool BusWatch::WaitForOneAtOrAfter(std::uint16_t code, std::time_t moment, int patienceMs) {
+    const std::size_t from = seen_.size();
+    return QTest::qWaitFor(
+        [&] {
+            return std::any_of(
+                seen_.begin() + static_cast<std::ptrdiff_t>(from), seen_.end(),
+                [&](const SeenMessage& m) { return m.code == code && m.clockTime >= moment; });
+        },
+        patienceMs);
 }
 
 std::vector<SeenMessage> BusWatch::Seen(std::uint16_t code) const {

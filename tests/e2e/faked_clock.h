@@ -42,6 +42,9 @@ public:
     // The moment the clock reads now (UTC).
     std::time_t Now() const;
 
+    // Ends the clock as the desktop ends a program; the notices it started run on.
+    bool Stop();
+
     // The notices this clock started that are running now.
     std::set<pid_t> Notices();
     bool Running() const { return clock_.state() == QProcess::Running; }
@@ -78,6 +81,9 @@ public:
     int Count(std::uint16_t code) const;
     // Waits until count broadcasts with code have been seen; false when they did not come.
     bool WaitForCount(std::uint16_t code, int count, int patienceMs);
+    // Waits until a broadcast with code arrives, from now on, at or after that moment of the
+    // clock's time: the clock has then taken that moment, whatever else it did on its way there.
+    bool WaitForOneAtOrAfter(std::uint16_t code, std::time_t moment, int patienceMs);
     std::vector<SeenMessage> Seen(std::uint16_t code) const;
 
 private slots:

@@ -88,19 +88,16 @@ printf '\x0c\x00\xcb\x07\x1e\x00\x0a\x00\x01\x00\xe8\x03\xff\xff\x80\x00Call the
   >"$TOCKWISE_HOME/tockwise.dat"
 printf '[Alarms]\nNumAlarms=1\n' >"$ini"
 
-start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
-
-# Started directly under libfaketime, so that the clock's own process id is known.
-LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 -print -quit) FAKETIME='@1995-01-31 10:00:50' \
-  "$root/bin/tockwise" >"$work/clock.log" 2>&1 &
-clock=$!
-pids+=($clock)
+start_desktop
+start_clock "$root/bin/tockwise" "$work/clock.log" '1995-01-31 10:00:50'
 
 # The notice it starts for the alarm is the program installed beside it.
 notice_of_clock() { pgrep -P "$clock" -x tw_alarm | head -n1; }
-if wait_for 250 notice_of_clock; then
+if wait_for "$patience" notice_of_clock; then
   notice=$(notice_of_clock)
   pids+=("$notice")
+  # The notice's icon takes the keyboard as it shows, so the keys for Options wait for it.
+  wait_for_window . "$notice" >/dev/null || fail "the notice showed no icon"
   started=$(readlink "/proc/$notice/exe")
   [ "$started" = "$root/bin/tw_alarm" ] && pass "the clock started the tw_alarm beside it" ||
     fail "the clock started '$started', not $root/bin/tw_alarm"
@@ -110,22 +107,18 @@ fi
 
 # Options lists the sounds beside the help file it found: Alt+F5, then the last file of the list
 # for the chime (Tab End), and Enter from the snooze field (Tab Tab) for OK.
-visible_window() { xdotool search --all --onlyvisible --pid "$clock" --name "$1" 2>/dev/null | head -n1; }
-if wait_for 100 visible_window '.'; then
-  icon=$(visible_window '^Tue Jan 31$')
-  [ -n "$icon" ] || icon=$(visible_window '.')
-  xdotool windowactivate --sync "$icon" 2>/dev/null || xdotool windowfocus --sync "$icon" 2>/dev/null
+if icon=$(wait_for_window '^Tue Jan 31$'); then
+  keyboard_to "$icon"
   xdotool key --clearmodifiers alt+F5
-  if wait_for 50 visible_window '^Options$'; then
-    options=$(visible_window '^Options$')
-    xdotool windowactivate --sync "$options" 2>/dev/null
-    sleep 0.3
+  if options=$(wait_for_window '^Options$'); then
+    keyboard_to "$options"
     xdotool key Tab End Tab Tab Return
-    if wait_for 30 grep -q '^Cwave=' "$ini"; then
-      grep -qx "Cpath=$root/share/tockwise/sounds/" "$ini" &&
+    if wait_for "$patience" grep -q '^Cwave=' "$ini"; then
+      # The settings file is written a key at a time.
+      wait_for "$patience" grep -qx "Cpath=$root/share/tockwise/sounds/" "$ini" &&
         pass "Options found the installed sounds beside the installed help file" ||
         fail "Cpath is not $root/share/tockwise/sounds/: $(tr '\n' '|' <"$ini")"
-      grep -qx 'Cwave=reminder.wav' "$ini" && pass "the installed sounds are listed" ||
+      wait_for "$patience" grep -qx 'Cwave=reminder.wav' "$ini" && pass "the installed sounds are listed" ||
         fail "Cwave=reminder.wav not in the settings file: $(tr '\n' '|' <"$ini")"
     else
       fail "Options wrote no chime: $(tr '\n' '|' <"$ini")"

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kOfferPatienceMs = 15000;
+constexpr int kOfferPatienceMs = 30000;
 // The letters Z of the snooze picture are the only black of the four pictures.
 constexpr double kSnoozeBlackShare = 0.02;
 
