@@ -1,6 +1,6 @@
 #include "dialogs/about_dialog.h"
 
-#include "dialogs/options_about_support.h"
+#include "dialogs/dialog_pictures.h"
 #include "platform/help_window.h"
 #include "ui_about_dialog.h"
 

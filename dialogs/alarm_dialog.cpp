@@ -10,7 +10,7 @@
 #include <array>
 
 #include "dialogs/alarm_colour.h"
-#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/button_faces.h"
 #include "dialogs/message_wrap.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"

@@ -9,7 +9,7 @@
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_line.h"
 #include "dialogs/alarm_dialog.h"
-#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/button_faces.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"

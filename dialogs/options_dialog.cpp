@@ -4,7 +4,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "dialogs/options_about_support.h"
+#include "dialogs/dialog_pictures.h"
 #include "platform/file_locations.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"

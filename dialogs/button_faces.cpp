@@ -1,4 +1,4 @@
-#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/button_faces.h"
 
 #include <QDialog>
 #include <QPainter>

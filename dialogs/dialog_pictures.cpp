@@ -1,4 +1,4 @@
-#include "dialogs/options_about_support.h"
+#include "dialogs/dialog_pictures.h"
 
 #include <QGuiApplication>
 #include <QImage>
