@@ -75,7 +75,7 @@ void NoticeWindow::Start() {
 }
 
 NoticeReply NoticeWindow::Send(const NoticeMessage& message) {
-    return WNDPROC(state_, *this, message);
+    return HandleNoticeMessage(state_, *this, message);
 }
 
 NoticeReply NoticeWindow::Send(NoticeMessageKind kind) {

@@ -7,7 +7,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::int32_t kStayClosed = 0;
 constexpr int kQuitStatus = 0;
 
 // The whole hour, as the chime compares it.
@@ -113,8 +112,8 @@ alarms::AlarmTime SampleMoment(const TimeSample& sample) {
             static_cast<std::uint16_t>(sample.minute)};
 }
 
-ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
-                   const ClockMessage& message) {
+ClockReply HandleClockMessage(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
+                              const ClockMessage& message) {
     switch (message.kind) {
         case ClockMessageKind::AlarmMsg:
         case ClockMessageKind::DispatcherReady:
@@ -140,7 +139,7 @@ ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource
                                     .modifyAlarmsGrayed = state.store.NumAlarms == 0});
             return {};
         case ClockMessageKind::QueryOpen:
-            return {.result = kStayClosed};
+            return {};
         case ClockMessageKind::Destroy:
             Shutdown(platform);
             return {};
