@@ -144,6 +144,8 @@ void ClockWindow::BuildMenu() {
     menu_->addAction(QString::fromUtf8(kCloseText), this,
                      [this] { Send(ClockMessageKind::SystemCommand, kCloseCommand); });
     menu_->addSeparator();
+    // The commands go in from the last to the first, so that the menu reads from Modify Alarms
+    // down to About, as the clock's menu always has.
     for (int command = kCommandCount; command >= 1; --command) {
         QAction* action = menu_->addAction(MenuText(command), this, [this, command] {
             Send(ClockMessageKind::SystemCommand, static_cast<std::uint16_t>(command));

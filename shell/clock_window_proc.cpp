@@ -61,6 +61,8 @@ void RunDialogCommand(const ClockState& state, ClockPlatform& platform, int comm
     if (state.OnTop) {
         platform.SetTopMost(false);
     }
+    // The modal dialog runs its own event loop inside this message: ticks keep coming in and may
+    // fire alarms from the same store, so a dialog clears AlarmPending before it rewrites the file.
     platform.RunDialog(command);
     if (state.OnTop) {
         platform.SetTopMost(true);
