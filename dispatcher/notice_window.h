@@ -5,7 +5,7 @@
 
 #include "dispatcher/notice_platform.h"
 #include "dispatcher/notice_state.h"
-#include "dispatcher/notice_text_view.h"
+#include "dispatcher/notice_text_widget.h"
 #include "dispatcher/notice_window_proc.h"
 #include "platform/alarm_bus.h"
 #include "platform/icon_window.h"

@@ -1,4 +1,4 @@
-#include "dispatcher/notice_text_view.h"
+#include "dispatcher/notice_text_widget.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dispatcher/notice_view.h"
+#include "dispatcher/notice_layout.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "dispatcher/notice_layout.h"
 #include "dispatcher/notice_state.h"
-#include "dispatcher/notice_view.h"
 #include "dispatcher/notice_window_proc.h"
 
 class QScrollBar;
