@@ -31,7 +31,7 @@ public:
     NoticeReply Send(NoticeMessageKind kind);
 
     platform::IconWindow& Icon() { return icon_; }
-    NoticeTextView& View() { return view_; }
+    NoticeTextWidget& TextWidget() { return textWidget_; }
 
     std::optional<alarms::AlarmRecord> CopyBlock(std::uint16_t handle) override;
     void PostAlarmMsg(std::uint16_t code) override;
@@ -61,7 +61,7 @@ private:
     NoticeState& state_;
     platform::AlarmBus& bus_;
     platform::IconWindow icon_;
-    NoticeTextView view_;
+    NoticeTextWidget textWidget_;
     platform::SoundPlayer sound_;
     std::unique_ptr<QMenu> menu_;
     bool sized_ = false;
