@@ -1,6 +1,7 @@
 #include "dialogs/about_dialog.h"
 
-#include "dialogs/options_about_support.h"
+#include "dialogs/dialog_pictures.h"
+#include "dialogs/dialog_placement.h"
 #include "platform/help_window.h"
 #include "ui_about_dialog.h"
 
@@ -10,13 +11,13 @@ namespace {
 
 constexpr char kHelpKey[] = "Contents";
 constexpr char kCloseHelpKey[] = "0";
-const QPoint kOffsetFromOwner(50, -161);
+const QPoint kOffsetInDialogUnits(50, -161);
 
 }  // namespace
 
 void RunAboutDialog(QWidget* parent, platform::HelpWindow& help) {
     AboutDialog dialog(parent, help);
-    PlaceBesideOwner(dialog, parent, kOffsetFromOwner);
+    PlaceBesideOwner(dialog, parent, DialogUnitsToPixels(dialog, kOffsetInDialogUnits));
     dialog.exec();
 }
 

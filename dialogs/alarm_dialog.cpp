@@ -6,11 +6,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <algorithm>
 #include <array>
 
 #include "dialogs/alarm_colour.h"
-#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/button_faces.h"
+#include "dialogs/dialog_placement.h"
 #include "dialogs/message_wrap.h"
 #include "dialogs/store_changes.h"
 #include "platform/help_window.h"
@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kMonthCount = 12;
 constexpr int kPictureSide = 32;
-// Where the dialog opens: right of and well above its owner, the clock's icon.
+// Where the dialog opens: right of and well above its owner, the clock's icon; the template's
+// (18, -209) dialog units at the two pixels a unit that its .ui is drawn in.
 constexpr QPoint kOffsetFromOwner{36, -418};
 
 QString Text(std::string_view text) {
@@ -84,7 +85,7 @@ AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDef
     SetStockFace(*ui_->okButton, StockFace::Ok);
     SetStockFace(*ui_->cancelButton, StockFace::Cancel);
     SetStockFace(*ui_->helpButton, StockFace::Help);
-    SetPictureFace(*ui_->colorButton, AlarmPicture::ColourDiscs);
+    SetPictureFace(*ui_->colorButton, DialogPicture::ColourDiscs);
     ui_->okButton->setDefault(true);
 
     if (editing_) {
@@ -102,7 +103,7 @@ AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDef
 
     ui_->hourEdit->setFocus();
     ui_->hourEdit->selectAll();
-    PlaceDialog(*this, parent, kOffsetFromOwner);
+    PlaceBesideOwner(*this, parent, kOffsetFromOwner);
 }
 
 AlarmDialog::~AlarmDialog() = default;
@@ -199,22 +200,20 @@ void AlarmDialog::reject() {
 }
 
 bool AlarmDialog::focusNextPrevChild(bool next) {
-    const std::array<QWidget*, 19> order{
-        ui_->hourEdit,     ui_->minuteEdit,     ui_->amRadio,      ui_->pmRadio,
-        ui_->monthCombo,   ui_->dayEdit,        ui_->yearEdit,     ui_->onceRadio,
-        ui_->dailyRadio,   ui_->weeklyRadio,    ui_->monthlyRadio, ui_->annuallyRadio,
-        ui_->customRadio,  ui_->customDaysEdit, ui_->messageEdit,  ui_->okButton,
-        ui_->cancelButton, ui_->colorButton,    ui_->helpButton,
-    };
-    const auto at = std::find(order.begin(), order.end(), focusWidget());
-    if (at == order.end()) {
+    QWidget* from = focusWidget();
+    if (!from) {
         return QDialog::focusNextPrevChild(next);
     }
-    const std::size_t count = order.size();
-    const std::size_t from = static_cast<std::size_t>(at - order.begin());
-    for (std::size_t step = 1; step < count; ++step) {
-        QWidget* candidate = order[(from + (next ? step : count - step)) % count];
-        if (candidate->isEnabled() && candidate->isVisible()) {
+    // The focus chain holds the template's tab order, as the .ui sets it. Qt takes Tab focus from
+    // the radio buttons that are not checked, so any control that takes focus counts here.
+    const auto step = [next](QWidget* widget) {
+        return next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    };
+    for (QWidget* candidate = step(from); candidate && candidate != from;
+         candidate = step(candidate)) {
+        if (candidate != this && isAncestorOf(candidate) &&
+            candidate->focusPolicy() != Qt::NoFocus && candidate->isEnabled() &&
+            candidate->isVisibleTo(this)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

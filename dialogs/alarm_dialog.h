@@ -31,7 +31,7 @@ public:
     void reject() override;
 
 protected:
-    // Tab stops at every enabled control in the template's order, each radio button included.
+    // Tab stops at every enabled control in the .ui's tab order, each radio button included.
     bool focusNextPrevChild(bool next) override;
 
 private:

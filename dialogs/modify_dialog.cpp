@@ -9,7 +9,8 @@
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_line.h"
 #include "dialogs/alarm_dialog.h"
-#include "dialogs/alarm_dialog_faces.h"
+#include "dialogs/button_faces.h"
+#include "dialogs/dialog_placement.h"
 #include "dialogs/list_box_text.h"
 #include "dialogs/store_changes.h"
 #include "platform/help_window.h"
@@ -21,7 +22,8 @@ namespace dialogs {
 
 namespace {
 
-// Where the dialog opens: right of and above its owner, the clock's icon.
+// Where the dialog opens: right of and above its owner, the clock's icon; the template's
+// (27, -180) dialog units at the two pixels a unit that its .ui is drawn in.
 constexpr QPoint kOffsetFromOwner{54, -360};
 
 struct ListedAlarms {
@@ -59,8 +61,8 @@ ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& stor
       help_(help) {
     ui_->setupUi(this);
     setFixedSize(size());
-    SetPictureFace(*ui_->editButton, AlarmPicture::EditNote);
-    SetPictureFace(*ui_->deleteButton, AlarmPicture::DeletePlane);
+    SetPictureFace(*ui_->editButton, DialogPicture::EditNote);
+    SetPictureFace(*ui_->deleteButton, DialogPicture::DeletePlane);
     QPalette red = ui_->deleteButton->palette();
     red.setColor(QPalette::ButtonText, Qt::red);
     ui_->deleteButton->setPalette(red);
@@ -79,7 +81,7 @@ ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& stor
     }
     ui_->alarmList->setCurrentRow(0);
     ui_->alarmList->setFocus();
-    PlaceDialog(*this, parent, kOffsetFromOwner);
+    PlaceBesideOwner(*this, parent, kOffsetFromOwner);
 }
 
 ModifyAlarmsDialog::~ModifyAlarmsDialog() = default;

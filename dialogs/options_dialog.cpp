@@ -4,7 +4,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "dialogs/options_about_support.h"
+#include "dialogs/dialog_pictures.h"
+#include "dialogs/dialog_placement.h"
 #include "platform/file_locations.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr char kHelpKey[] = "Options";
 constexpr char kCloseHelpKey[] = "0";
 constexpr int kMinuteFieldLength = 2;
-const QPoint kOffsetFromOwner(20, -176);
+const QPoint kOffsetInDialogUnits(20, -176);
 
 QString FromBytes(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -33,7 +34,7 @@ void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
                       platform::HelpWindow& help) {
     const std::filesystem::path sounds = ShippedSoundsFolder(platform::SiblingFileName("HLP"));
     OptionsDialog dialog(parent, settings, ini, sounds, sound, help);
-    PlaceBesideOwner(dialog, parent, kOffsetFromOwner);
+    PlaceBesideOwner(dialog, parent, DialogUnitsToPixels(dialog, kOffsetInDialogUnits));
     dialog.exec();
 }
 
@@ -47,7 +48,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
       sound_(sound),
       help_(help) {
     ui_->setupUi(this);
-    ui_->testButton->setIcon(TestNotesIcon());
+    ui_->testButton->setIcon(PictureIcon(DialogPicture::TestNotes));
 
     // A minute field holds what is stored of it, and nothing the settings file would refuse.
     const auto* printable = new QRegularExpressionValidator(

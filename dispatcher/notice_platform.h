@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "alarms/alarm_record.h"
-#include "dispatcher/notice_view.h"
+#include "dispatcher/notice_layout.h"
 
 // What the notice's window procedure asks of the desktop. The program implements it with its
 // icon window, its open notice window, the bus and the shared block; tests record the calls.

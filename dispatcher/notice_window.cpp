@@ -34,12 +34,12 @@ constexpr int kScreenFraction = 3;
 NoticeWindow::NoticeWindow(NoticeState& state, platform::AlarmBus& bus)
     : state_(state),
       bus_(bus),
-      view_(state, [this](const NoticeMessage& message) { Send(message); }) {
+      textWidget_(state, [this](const NoticeMessage& message) { Send(message); }) {
     icon_.setWindowTitle(QString::fromLatin1("tw_Alarm"));
     icon_.setWindowIcon(resources::NoticeIcon(resources::NoticeIconKind::Alarm));
     icon_.SetClickWaitsForDoubleClick(true);
     icon_.installEventFilter(this);
-    view_.setWindowIcon(resources::NoticeIcon(resources::NoticeIconKind::Viewed));
+    textWidget_.setWindowIcon(resources::NoticeIcon(resources::NoticeIconKind::Viewed));
     BuildMenu();
 
     connect(&bus_, &platform::AlarmBus::Received, this, [this](quint16 code, quint32 lParam) {
@@ -55,9 +55,9 @@ NoticeWindow::NoticeWindow(NoticeState& state, platform::AlarmBus& bus)
     connect(&icon_, &platform::IconWindow::RightDoubleClicked, this,
             [this] { Send(NoticeMessageKind::RightButton); });
     connect(&icon_, &platform::IconWindow::DoubleClicked, this, &NoticeWindow::Open);
-    connect(&view_, &NoticeTextView::MinimizeRequested, this, &NoticeWindow::Minimize,
+    connect(&textWidget_, &NoticeTextWidget::MinimizeRequested, this, &NoticeWindow::Minimize,
             Qt::QueuedConnection);
-    connect(&view_, &NoticeTextView::CloseRequested, this,
+    connect(&textWidget_, &NoticeTextWidget::CloseRequested, this,
             [this] { Send(NoticeMessageKind::Destroy); });
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
     connect(close, &QShortcut::activated, this, [this] { Send(NoticeMessageKind::Destroy); });
@@ -84,7 +84,7 @@ void NoticeWindow::Start() {
 }
 
 NoticeReply NoticeWindow::Send(const NoticeMessage& message) {
-    return WNDPROC(state_, *this, message);
+    return HandleNoticeMessage(state_, *this, message);
 }
 
 NoticeReply NoticeWindow::Send(NoticeMessageKind kind) {
@@ -117,14 +117,14 @@ void NoticeWindow::Open() {
         sized_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QSize size = screen->geometry().size();
-            view_.resize(size.width() / kScreenFraction, size.height() / kScreenFraction);
+            textWidget_.resize(size.width() / kScreenFraction, size.height() / kScreenFraction);
         }
     }
-    view_.showNormal();
-    view_.raise();
-    view_.activateWindow();
+    textWidget_.showNormal();
+    textWidget_.raise();
+    textWidget_.activateWindow();
     // A window opened again at its old size gets no size change of its own.
-    view_.SendSize();
+    textWidget_.SendSize();
 }
 
 void NoticeWindow::Minimize() {
@@ -133,7 +133,7 @@ void NoticeWindow::Minimize() {
     }
     // The window keeps its minimized state while hidden: taking it back here would map the
     // window again. Open takes it back as it shows the window.
-    view_.hide();
+    textWidget_.hide();
     Send(NoticeMessageKind::Minimized);
     icon_.show();
 }
@@ -188,7 +188,7 @@ void NoticeWindow::PostAlarmMsg(std::uint16_t code) {
 void NoticeWindow::SetTitle(std::string_view title) {
     QString text = QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
     icon_.SetTitle(text);
-    view_.setWindowTitle(text);
+    textWidget_.setWindowTitle(text);
 }
 
 void NoticeWindow::SetTopMost(bool topMost) {
@@ -210,27 +210,27 @@ void NoticeWindow::PlaySound(std::string_view path, unsigned flags) {
 void NoticeWindow::Repaint() {
     icon_.SetPicture(
         NoticePicture(state_.CurrentIcon, platform::IconWindow::kPictureUnits * icon_.Scale()));
-    view_.viewport()->update();
+    textWidget_.viewport()->update();
 }
 
 TextMetrics NoticeWindow::MeasureFont() {
-    return view_.MeasureFont();
+    return textWidget_.MeasureFont();
 }
 
 void NoticeWindow::SetScrollRange(ScrollBar bar, int maximum) {
-    view_.SetScrollRange(bar, maximum);
+    textWidget_.SetScrollRange(bar, maximum);
 }
 
 void NoticeWindow::SetScrollPos(ScrollBar bar, int position) {
-    view_.SetScrollPos(bar, position);
+    textWidget_.SetScrollPos(bar, position);
 }
 
 void NoticeWindow::ScrollContent(int dx, int dy) {
-    view_.ScrollContent(dx, dy);
+    textWidget_.ScrollContent(dx, dy);
 }
 
 void NoticeWindow::UpdateNow() {
-    view_.UpdateNow();
+    textWidget_.UpdateNow();
 }
 
 // The last broadcast must reach the bus before the program ends.

@@ -5,7 +5,7 @@
 
 #include "dispatcher/notice_platform.h"
 #include "dispatcher/notice_state.h"
-#include "dispatcher/notice_text_view.h"
+#include "dispatcher/notice_text_widget.h"
 #include "dispatcher/notice_window_proc.h"
 #include "platform/alarm_bus.h"
 #include "platform/icon_window.h"
@@ -31,7 +31,7 @@ public:
     NoticeReply Send(NoticeMessageKind kind);
 
     platform::IconWindow& Icon() { return icon_; }
-    NoticeTextView& View() { return view_; }
+    NoticeTextWidget& TextWidget() { return textWidget_; }
 
     std::optional<alarms::AlarmRecord> CopyBlock(std::uint16_t handle) override;
     bool ClaimAlarm() override;
@@ -62,7 +62,7 @@ private:
     NoticeState& state_;
     platform::AlarmBus& bus_;
     platform::IconWindow icon_;
-    NoticeTextView view_;
+    NoticeTextWidget textWidget_;
     platform::SoundPlayer sound_;
     std::unique_ptr<QMenu> menu_;
     bool sized_ = false;

@@ -190,7 +190,7 @@ void KeyDown(NoticeState& state, NoticePlatform& platform, std::uint16_t key) {
     scroll.kind = request->bar == ScrollBar::Vertical ? NoticeMessageKind::VScroll
                                                       : NoticeMessageKind::HScroll;
     scroll.code = request->code;
-    WNDPROC(state, platform, scroll);
+    HandleNoticeMessage(state, platform, scroll);
 }
 
 void Destroy(NoticeState& state, NoticePlatform& platform) {
@@ -202,7 +202,8 @@ void Destroy(NoticeState& state, NoticePlatform& platform) {
 
 }  // namespace
 
-NoticeReply WNDPROC(NoticeState& state, NoticePlatform& platform, const NoticeMessage& message) {
+NoticeReply HandleNoticeMessage(NoticeState& state, NoticePlatform& platform,
+                                const NoticeMessage& message) {
     switch (message.kind) {
         case NoticeMessageKind::AlarmMsg:
             AlarmMsg(state, platform, message.code, message.lParam);

@@ -40,7 +40,9 @@ struct NoticeReply {
 
 constexpr const char* kOpenTitle = "Tockwise Alarm";
 
-NoticeReply WNDPROC(NoticeState& state, NoticePlatform& platform, const NoticeMessage& message);
+// What the message does to the notice's state and asks of the platform.
+NoticeReply HandleNoticeMessage(NoticeState& state, NoticePlatform& platform,
+                                const NoticeMessage& message);
 
 // " 07:05 am " for 7:05: ten characters, the hour on a 12-hour dial.
 std::string FormatAlarmTime(std::uint16_t hour, std::uint16_t minute);

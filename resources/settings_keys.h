@@ -16,7 +16,9 @@ inline constexpr char kIconXKey[] = "IconX";
 inline constexpr char kIconYKey[] = "IconY";
 inline constexpr char kOnTopKey[] = "OnTop";
 
-// [Alarms]: the count of the alarm file's records, the reminder sound and the minutes.
+// [Alarms]: the count of the alarm file's records, the reminder sound and the minutes. The clock
+// and each notice read the sound and the minutes separately, and must read them alike (defaults,
+// limits), or a notice would snooze or remind by other values than the clock's Options show.
 inline constexpr char kNumAlarmsKey[] = "NumAlarms";
 inline constexpr char kReminderWaveKey[] = "Bwave";
 inline constexpr char kReminderPathKey[] = "Bpath";

@@ -119,7 +119,9 @@ void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
 }
 
 void ClockWindow::Send(const ClockMessage& message) {
-    WNDPROC(state_, *this, clock_, message);
+    if (HandleClockMessage(state_, *this, clock_, message).passToDefault) {
+        DefaultHandling(message);
+    }
     // Every change of the alarm file gives it a new inode; open alarm lists follow it.
     struct stat file {};
     ino_t inode = ::stat(state_.store.paths.alarms.c_str(), &file) == 0 ? file.st_ino : 0;
@@ -129,13 +131,28 @@ void ClockWindow::Send(const ClockMessage& message) {
     }
 }
 
+// What the desktop does with its own commands on any window's menu.
+void ClockWindow::DefaultHandling(const ClockMessage& message) {
+    if (message.kind != ClockMessageKind::SystemCommand) {
+        return;
+    }
+    if (message.command == kMoveCommand) {
+        icon_.BeginMove();
+    } else if (message.command == kCloseCommand) {
+        Send(ClockMessageKind::Destroy);
+    }
+}
+
 void ClockWindow::BuildMenu() {
     menu_ = std::make_unique<QMenu>();
-    menu_->addAction(QString::fromUtf8(kMoveText), &icon_, &platform::IconWindow::BeginMove);
+    menu_->addAction(QString::fromUtf8(kMoveText), this,
+                     [this] { Send(ClockMessageKind::SystemCommand, kMoveCommand); });
     menu_->addSeparator();
     menu_->addAction(QString::fromUtf8(kCloseText), this,
-                     [this] { Send(ClockMessageKind::Destroy); });
+                     [this] { Send(ClockMessageKind::SystemCommand, kCloseCommand); });
     menu_->addSeparator();
+    // The commands go in from the last to the first, so that the menu reads from Modify Alarms
+    // down to About, as the clock's menu always has.
     for (int command = kCommandCount; command >= 1; --command) {
         QAction* action = menu_->addAction(MenuText(command), this, [this, command] {
             Send(ClockMessageKind::SystemCommand, static_cast<std::uint16_t>(command));
@@ -165,7 +182,8 @@ void ClockWindow::BuildShortcuts() {
                 [this, command = command] { Send(ClockMessageKind::SystemCommand, command); });
     }
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
-    connect(close, &QShortcut::activated, this, [this] { Send(ClockMessageKind::Destroy); });
+    connect(close, &QShortcut::activated, this,
+            [this] { Send(ClockMessageKind::SystemCommand, kCloseCommand); });
 }
 
 void ClockWindow::ShowMenu(QPoint at) {

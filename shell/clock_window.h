@@ -64,6 +64,7 @@ private:
     void RunOptions();
     void Send(ClockMessageKind kind, std::uint16_t command = 0);
     void Send(const ClockMessage& message);
+    void DefaultHandling(const ClockMessage& message);
     void BuildMenu();
     void BuildShortcuts();
     void ShowMenu(QPoint at);

@@ -7,7 +7,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::int32_t kStayClosed = 0;
 constexpr int kQuitStatus = 0;
 
 // The whole hour, as the chime compares it.
@@ -63,6 +62,8 @@ void RunDialogCommand(const ClockState& state, ClockPlatform& platform, int comm
     if (state.OnTop) {
         platform.SetTopMost(false);
     }
+    // The modal dialog runs its own event loop inside this message: ticks keep coming in and may
+    // fire alarms from the same store, so a dialog clears AlarmPending before it rewrites the file.
     platform.RunDialog(command);
     if (state.OnTop) {
         platform.SetTopMost(true);
@@ -114,8 +115,8 @@ alarms::AlarmTime SampleMoment(const TimeSample& sample) {
             static_cast<std::uint16_t>(sample.minute)};
 }
 
-ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
-                   const ClockMessage& message) {
+ClockReply HandleClockMessage(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
+                              const ClockMessage& message) {
     switch (message.kind) {
         case ClockMessageKind::AlarmMsg:
         case ClockMessageKind::DispatcherReady:
@@ -141,7 +142,7 @@ ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource
                                     .modifyAlarmsGrayed = state.store.NumAlarms == 0});
             return {};
         case ClockMessageKind::QueryOpen:
-            return {.result = kStayClosed};
+            return {};
         case ClockMessageKind::Destroy:
             Shutdown(platform);
             return {};

@@ -44,16 +44,21 @@ struct ClockMessage {
     alarms::AlarmMsgSender sender;  // for AlarmMsg
 };
 
+// The desktop's own commands on the clock's menu, which any window carries out the same way.
+enum DesktopCommand : std::uint16_t {
+    kMoveCommand = 0xF010,
+    kCloseCommand = 0xF060,
+};
+
 struct ClockReply {
-    // QueryOpen's answer: 0 keeps the icon closed.
-    std::int32_t result = 0;
-    // The message is not the clock's: the icon window handles it as any window would (Move and
-    // Close of the system menu).
+    // The message is not the clock's: the icon window does with it what any window does (Move
+    // and Close of the system menu). QueryOpen is the clock's, and its icon stays closed.
     bool passToDefault = false;
 };
 
-ClockReply WNDPROC(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
-                   const ClockMessage& message);
+// What the message does to the clock's state and asks of the platform.
+ClockReply HandleClockMessage(ClockState& state, ClockPlatform& platform, const ClockSource& clock,
+                              const ClockMessage& message);
 
 // Samples the time and passes on what the sample asks for: a new title, the minute tick.
 void TakeTimeSample(ClockState& state, ClockPlatform& platform, const ClockSource& clock);

@@ -32,14 +32,14 @@ protected:
     NoticeReply Send(NoticeMessageKind kind) {
         NoticeMessage message;
         message.kind = kind;
-        return WNDPROC(state, platform, message);
+        return HandleNoticeMessage(state, platform, message);
     }
     void AlarmMsg(std::uint16_t code, std::uint32_t lParam = 0) {
         NoticeMessage message;
         message.kind = NoticeMessageKind::AlarmMsg;
         message.code = code;
         message.lParam = lParam;
-        WNDPROC(state, platform, message);
+        HandleNoticeMessage(state, platform, message);
     }
     void Offer(const alarms::AlarmRecord& alarm, std::uint16_t handle = kHandle) {
         platform.blocks[handle] = alarm;
@@ -57,7 +57,7 @@ protected:
         message.kind = NoticeMessageKind::Resized;
         message.width = width;
         message.height = height;
-        WNDPROC(state, platform, message);
+        HandleNoticeMessage(state, platform, message);
     }
     void WriteIni(std::string_view text) { testsupport::WriteFileBytes(state.IniPath, text); }
 
@@ -478,19 +478,19 @@ TEST_F(NoticeTest, ScrollingMovesThePixelsAndTheThumbOnlyWhenThePositionChanges)
     platform.calls.clear();
 
     NoticeMessage down{NoticeMessageKind::VScroll, SB_LINEDOWN};
-    WNDPROC(state, platform, down);
+    HandleNoticeMessage(state, platform, down);
     EXPECT_EQ(platform.calls,
               (Calls{"ScrollContent(0, -18)", "SetScrollPos(vert, 1)", "UpdateNow"}));
 
     platform.calls.clear();
     NoticeMessage right{NoticeMessageKind::HScroll, SB_PAGEDOWN};
-    WNDPROC(state, platform, right);
+    HandleNoticeMessage(state, platform, right);
     EXPECT_EQ(platform.calls, (Calls{"ScrollContent(-64, 0)", "SetScrollPos(horz, 8)"}));
 
     platform.calls.clear();
     NoticeMessage top{NoticeMessageKind::VScroll, SB_TOP};
-    WNDPROC(state, platform, top);
-    WNDPROC(state, platform, top);
+    HandleNoticeMessage(state, platform, top);
+    HandleNoticeMessage(state, platform, top);
     EXPECT_EQ(platform.calls,
               (Calls{"ScrollContent(0, 18)", "SetScrollPos(vert, 0)", "UpdateNow"}));
 }
@@ -522,7 +522,7 @@ TEST_F(NoticeTest, KeysScrollThroughTheScrollRequests) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         NoticeMessage key{NoticeMessageKind::KeyDown, row.key};
-        WNDPROC(state, platform, key);
+        HandleNoticeMessage(state, platform, key);
         EXPECT_EQ(state.view.vscrollPos, row.vscrollPos);
         EXPECT_EQ(state.view.hscrollPos, row.hscrollPos);
     }

@@ -57,11 +57,11 @@ protected:
 
     void OpenByDoubleClick() {
         QTest::mouseDClick(IconHandle(), Qt::LeftButton, {}, IconMiddle());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.View()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.TextWidget()));
         QApplication::processEvents();
     }
 
-    QImage Viewport() { return window.View().viewport()->grab().toImage(); }
+    QImage Viewport() { return window.TextWidget().viewport()->grab().toImage(); }
 
     testsupport::TempFolder folder;
     NoticeState state;
@@ -114,7 +114,7 @@ TEST_F(NoticeWindowTest, OnlyAWellFormedBlockThatExistsIsCopied) {
 
 TEST_F(NoticeWindowTest, StartsAsATopMostIconTitledWithTheTimeText) {
     EXPECT_TRUE(window.Icon().isVisible());
-    EXPECT_FALSE(window.View().isVisible());
+    EXPECT_FALSE(window.TextWidget().isVisible());
     EXPECT_TRUE(window.Icon().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.Icon().windowTitle(), QStringLiteral(" 12:00 am "));
 
@@ -155,7 +155,7 @@ TEST_F(NoticeWindowTest, AClickOpensTheMenuWhichAcknowledgesAndOffersOpenMoveClo
 
     menu->actions().front()->trigger();
     menu->close();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.View()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.TextWidget()));
     EXPECT_TRUE(state.Opened);
 }
 
@@ -200,7 +200,7 @@ TEST_F(NoticeWindowTest, ADoubleClickOpensTheNoticeAThirdOfTheScreenEachWay) {
 
     OpenByDoubleClick();
 
-    NoticeTextView& view = window.View();
+    NoticeTextWidget& view = window.TextWidget();
     QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(view.size(), QSize(screen.width() / 3, screen.height() / 3));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Tockwise Alarm"));
@@ -255,7 +255,7 @@ TEST_F(NoticeWindowTest, TheOpenNoticeIsPaintedOnTheAlarmsColourWithBlueLabels) 
 TEST_F(NoticeWindowTest, KeysAndScrollBarsScrollTheOpenNotice) {
     Take(testsupport::MakeAlarm(7, 5, ManyLines(60)));
     OpenByDoubleClick();
-    NoticeTextView& view = window.View();
+    NoticeTextWidget& view = window.TextWidget();
     QScrollBar* vertical = view.verticalScrollBar();
     QScrollBar* horizontal = view.horizontalScrollBar();
     int page = std::max(1, state.view.cyClient / state.view.cyChar);
@@ -303,7 +303,7 @@ TEST_F(NoticeWindowTest, KeysAndScrollBarsScrollTheOpenNotice) {
 TEST_F(NoticeWindowTest, AScrolledNoticeLooksTheSameAsOneDrawnWhole) {
     Take(testsupport::MakeAlarm(7, 5, ManyLines(60)));
     OpenByDoubleClick();
-    NoticeTextView& view = window.View();
+    NoticeTextWidget& view = window.TextWidget();
     QScreen* screen = QGuiApplication::primaryScreen();
     auto onScreen = [&] {
         QApplication::processEvents();
@@ -325,13 +325,13 @@ TEST_F(NoticeWindowTest, AScrolledNoticeLooksTheSameAsOneDrawnWhole) {
 TEST_F(NoticeWindowTest, EscapeMinimizesToTheIconAndReopeningKeepsThePosition) {
     Take(testsupport::MakeAlarm(12, 30, ManyLines(60)));
     OpenByDoubleClick();
-    QTest::keyClick(&window.View(), Qt::Key_PageDown);
+    QTest::keyClick(&window.TextWidget(), Qt::Key_PageDown);
     int position = state.view.vscrollPos;
 
-    QTest::keyClick(&window.View(), Qt::Key_Escape);
+    QTest::keyClick(&window.TextWidget(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window.Icon().isVisible(); }));
 
-    EXPECT_FALSE(window.View().isVisible());
+    EXPECT_FALSE(window.TextWidget().isVisible());
     EXPECT_FALSE(state.Opened);
     EXPECT_EQ(window.Icon().windowTitle(), QStringLiteral(" 12:30 pm "));
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Viewed);
@@ -339,22 +339,22 @@ TEST_F(NoticeWindowTest, EscapeMinimizesToTheIconAndReopeningKeepsThePosition) {
     OpenByDoubleClick();
     EXPECT_TRUE(state.Opened);
     EXPECT_EQ(state.view.vscrollPos, position);
-    EXPECT_EQ(window.View().verticalScrollBar()->value(), position);
+    EXPECT_EQ(window.TextWidget().verticalScrollBar()->value(), position);
 }
 
 TEST_F(NoticeWindowTest, MinimizingTheWindowPutsTheIconBackAndOpeningShowsItNormal) {
     Take(testsupport::MakeAlarm(7, 5, "wake"));
     OpenByDoubleClick();
 
-    window.View().setWindowState(Qt::WindowMinimized);
+    window.TextWidget().setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window.Icon().isVisible(); }));
-    EXPECT_FALSE(window.View().isVisible());
+    EXPECT_FALSE(window.TextWidget().isVisible());
     EXPECT_FALSE(state.Opened);
     EXPECT_EQ(window.Icon().windowTitle(), QStringLiteral(" 07:05 am "));
 
     OpenByDoubleClick();
-    EXPECT_TRUE(window.View().isVisible());
-    EXPECT_FALSE(window.View().isMinimized());
+    EXPECT_TRUE(window.TextWidget().isVisible());
+    EXPECT_FALSE(window.TextWidget().isMinimized());
     EXPECT_TRUE(state.Opened);
 }
 
@@ -362,7 +362,7 @@ TEST_F(NoticeWindowTest, ClosingTheOpenNoticeEndsTheNotice) {
     Take(testsupport::MakeAlarm(7, 5, "wake"));
     OpenByDoubleClick();
 
-    window.View().close();
+    window.TextWidget().close();
 
     EXPECT_TRUE(state.DoneReported);
 }

@@ -35,10 +35,10 @@ protected:
         platform.Clear();
     }
     shell::ClockReply Send(shell::ClockMessageKind kind, std::uint16_t command = 0) {
-        return WNDPROC(state, platform, clock, {kind, command});
+        return HandleClockMessage(state, platform, clock, {kind, command});
     }
     shell::ClockReply Send(const shell::ClockMessage& message) {
-        return WNDPROC(state, platform, clock, message);
+        return HandleClockMessage(state, platform, clock, message);
     }
     shell::ClockReply TickAt(std::time_t at,
                              shell::ClockMessageKind kind = shell::ClockMessageKind::Tick) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <algorithm>
@@ -50,6 +51,38 @@ TEST(ClockWindowTest, AnAlarmNoDispatcherTookIsShownInBoxesThatDoNotHoldUpTheClo
     closed->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
     EXPECT_EQ(VisibleBoxes().size(), 1u);
+}
+
+// Move is the desktop's command, not the clock's: the window procedure leaves it to the icon
+// window, which then follows the mouse.
+TEST(ClockWindowTest, MoveOnTheMenuIsLeftToTheIconWindow) {
+    shell::ClockState state;
+    testsupport::SteppableClock clock;
+    shell::ClockWindow window(state, clock);
+    platform::IconWindow& icon = window.Icon();
+    const QPoint start(200, 150);
+    icon.move(start);
+    icon.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+    QAction* move = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "&Move") {
+                    move = action;
+                }
+            }
+        }
+    }
+    ASSERT_NE(move, nullptr);
+    const QPoint middle = icon.PictureRect().center();
+    // The offscreen cursor reports its move as a queued event; let it pass before the move starts.
+    QCursor::setPos(icon.mapToGlobal(middle));
+    QCoreApplication::processEvents();
+
+    move->trigger();
+    QTest::mouseMove(icon.windowHandle(), middle + QPoint(30, 20));
+    EXPECT_EQ(icon.pos(), start + QPoint(30, 20));
 }
 
 }  // namespace

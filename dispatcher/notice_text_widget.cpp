@@ -1,4 +1,4 @@
-#include "dispatcher/notice_text_view.h"
+#include "dispatcher/notice_text_widget.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -68,7 +68,7 @@ QString Latin(const std::string& text) {
 
 }  // namespace
 
-NoticeTextView::NoticeTextView(const NoticeState& state, Sender send)
+NoticeTextWidget::NoticeTextWidget(const NoticeState& state, Sender send)
     : state_(state), send_(std::move(send)) {
     setWindowTitle(QString::fromLatin1(kOpenTitle));
     // Both bars stay, as the window's style asks for them; hiding an empty one would change
@@ -85,11 +85,11 @@ NoticeTextView::NoticeTextView(const NoticeState& state, Sender send)
     }
 }
 
-QScrollBar* NoticeTextView::Bar(ScrollBar bar) const {
+QScrollBar* NoticeTextWidget::Bar(ScrollBar bar) const {
     return bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
 }
 
-TextMetrics NoticeTextView::MeasureFont() const {
+TextMetrics NoticeTextWidget::MeasureFont() const {
     QFontMetrics metrics(font());
     TextMetrics measured;
     measured.aveCharWidth = metrics.averageCharWidth();
@@ -99,23 +99,23 @@ TextMetrics NoticeTextView::MeasureFont() const {
     return measured;
 }
 
-void NoticeTextView::SetScrollRange(ScrollBar bar, int maximum) {
+void NoticeTextWidget::SetScrollRange(ScrollBar bar, int maximum) {
     Bar(bar)->setRange(0, maximum);
 }
 
-void NoticeTextView::SetScrollPos(ScrollBar bar, int position) {
+void NoticeTextWidget::SetScrollPos(ScrollBar bar, int position) {
     Bar(bar)->setValue(position);
 }
 
-void NoticeTextView::ScrollContent(int dx, int dy) {
+void NoticeTextWidget::ScrollContent(int dx, int dy) {
     viewport()->scroll(dx, dy);
 }
 
-void NoticeTextView::UpdateNow() {
+void NoticeTextWidget::UpdateNow() {
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
-void NoticeTextView::SendSize() {
+void NoticeTextWidget::SendSize() {
     NoticeMessage message;
     message.kind = NoticeMessageKind::Resized;
     message.width = viewport()->width();
@@ -123,7 +123,7 @@ void NoticeTextView::SendSize() {
     send_(message);
 }
 
-void NoticeTextView::SendScroll(ScrollBar bar, std::uint16_t code, int thumb) {
+void NoticeTextWidget::SendScroll(ScrollBar bar, std::uint16_t code, int thumb) {
     NoticeMessage message;
     message.kind =
         bar == ScrollBar::Vertical ? NoticeMessageKind::VScroll : NoticeMessageKind::HScroll;
@@ -134,7 +134,7 @@ void NoticeTextView::SendScroll(ScrollBar bar, std::uint16_t code, int thumb) {
 
 // The bar has already moved its thumb by its own steps; the window procedure decides where it
 // really goes. A dragged horizontal thumb follows the mouse, and the view follows on release.
-void NoticeTextView::OnBarAction(ScrollBar bar, int action) {
+void NoticeTextWidget::OnBarAction(ScrollBar bar, int action) {
     QScrollBar* scrollBar = Bar(bar);
     SendScroll(bar, ActionCode(action), scrollBar->sliderPosition());
     bool dragging = action == QAbstractSlider::SliderMove && scrollBar->isSliderDown();
@@ -144,14 +144,14 @@ void NoticeTextView::OnBarAction(ScrollBar bar, int action) {
     }
 }
 
-void NoticeTextView::OnBarReleased(ScrollBar bar) {
+void NoticeTextWidget::OnBarReleased(ScrollBar bar) {
     QScrollBar* scrollBar = Bar(bar);
     SendScroll(bar, SB_THUMBPOSITION, scrollBar->sliderPosition());
     const NoticeViewState& view = state_.view;
     scrollBar->setValue(bar == ScrollBar::Vertical ? view.vscrollPos : view.hscrollPos);
 }
 
-void NoticeTextView::paintEvent(QPaintEvent* event) {
+void NoticeTextWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     QRect area = event->rect();
     painter.fillRect(area, AlarmColour(state_.NoticeAlarm.colour));
@@ -175,7 +175,7 @@ void NoticeTextView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void NoticeTextView::PaintHeader(QPainter& painter, int ascent) {
+void NoticeTextWidget::PaintHeader(QPainter& painter, int ascent) {
     const NoticeViewState& view = state_.view;
     const TakenAlarm& alarm = state_.NoticeAlarm;
     HeaderPlacement header = PlaceHeader(view);
@@ -192,14 +192,14 @@ void NoticeTextView::PaintHeader(QPainter& painter, int ascent) {
                      Latin(FormatAlarmDate(alarm.dayOfYear, alarm.year)));
 }
 
-void NoticeTextView::resizeEvent(QResizeEvent* event) {
+void NoticeTextWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     if (state_.Opened) {
         SendSize();
     }
 }
 
-void NoticeTextView::keyPressEvent(QKeyEvent* event) {
+void NoticeTextWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         emit MinimizeRequested();
         return;
@@ -215,19 +215,19 @@ void NoticeTextView::keyPressEvent(QKeyEvent* event) {
     send_(message);
 }
 
-void NoticeTextView::changeEvent(QEvent* event) {
+void NoticeTextWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         emit MinimizeRequested();
     }
 }
 
-void NoticeTextView::closeEvent(QCloseEvent* event) {
+void NoticeTextWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit CloseRequested();
 }
 
 // The window procedure moves the drawn pixels itself when it scrolls.
-void NoticeTextView::scrollContentsBy(int /*dx*/, int /*dy*/) {}
+void NoticeTextWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {}
 
 }  // namespace dispatcher

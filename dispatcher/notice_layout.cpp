@@ -1,4 +1,4 @@
-#include "dispatcher/notice_view.h"
+#include "dispatcher/notice_layout.h"
 
 #include <algorithm>
 

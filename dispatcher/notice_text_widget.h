@@ -3,8 +3,8 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "dispatcher/notice_layout.h"
 #include "dispatcher/notice_state.h"
-#include "dispatcher/notice_view.h"
 #include "dispatcher/notice_window_proc.h"
 
 class QScrollBar;
@@ -14,13 +14,13 @@ namespace dispatcher {
 // The open notice: paints the header and the message rows from the notice's state on the
 // alarm's colour, and turns its size changes, scroll bars and keys into messages for the window
 // procedure. Its scroll bars and drawn pixels move only when the window procedure says so.
-class NoticeTextView : public QAbstractScrollArea {
+class NoticeTextWidget : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     using Sender = std::function<void(const NoticeMessage&)>;
 
-    NoticeTextView(const NoticeState& state, Sender send);
+    NoticeTextWidget(const NoticeState& state, Sender send);
 
     TextMetrics MeasureFont() const;
     void SetScrollRange(ScrollBar bar, int maximum);

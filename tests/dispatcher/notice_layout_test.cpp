@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dispatcher/notice_view.h"
+#include "dispatcher/notice_layout.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ NoticeViewState MeasuredView() {
     return view;
 }
 
-TEST(NoticeView, MetricsFollowThePitchOfTheFont) {
+TEST(NoticeLayout, MetricsFollowThePitchOfTheFont) {
     NoticeViewState fixed;
     MeasureView(fixed, {8, 16, 2, false});
     EXPECT_EQ(fixed.cxChar, 8);
@@ -30,7 +30,7 @@ TEST(NoticeView, MetricsFollowThePitchOfTheFont) {
     EXPECT_EQ(variable.maxWidth, 65 * 7 + 18 * 10);
 }
 
-TEST(NoticeView, LayoutSetsRangesFromTheLineCountAndTheClientSize) {
+TEST(NoticeLayout, LayoutSetsRangesFromTheLineCountAndTheClientSize) {
     struct Case {
         const char* name;
         std::string text;
@@ -77,7 +77,7 @@ TEST(NoticeView, LayoutSetsRangesFromTheLineCountAndTheClientSize) {
     }
 }
 
-TEST(NoticeView, LayoutBeforeTheFontIsMeasuredDoesNotDivideByZero) {
+TEST(NoticeLayout, LayoutBeforeTheFontIsMeasuredDoesNotDivideByZero) {
     NoticeState state;
     state.NoticeAlarm.textLength = 1;
     state.NoticeText = "\r\nhello\n";
@@ -90,7 +90,7 @@ TEST(NoticeView, LayoutBeforeTheFontIsMeasuredDoesNotDivideByZero) {
     EXPECT_EQ(PaintRows(state.view, 0, 200), (RowSpan{0, 0}));
 }
 
-TEST(NoticeView, VerticalIncrementsFollowTheTableAndStayInRange) {
+TEST(NoticeLayout, VerticalIncrementsFollowTheTableAndStayInRange) {
     NoticeViewState view = MeasuredView();
     view.cyClient = 180;  // 10 rows
     view.vscrollMax = 25;
@@ -130,7 +130,7 @@ TEST(NoticeView, VerticalIncrementsFollowTheTableAndStayInRange) {
     EXPECT_EQ(VScrollIncrement(view, SB_PAGEUP, 0), -1) << "a window lower than a row";
 }
 
-TEST(NoticeView, HorizontalIncrementsFollowTheTableAndStayInRange) {
+TEST(NoticeLayout, HorizontalIncrementsFollowTheTableAndStayInRange) {
     NoticeViewState view = MeasuredView();
     view.hscrollMax = 20;
     struct Case {
@@ -160,7 +160,7 @@ TEST(NoticeView, HorizontalIncrementsFollowTheTableAndStayInRange) {
     }
 }
 
-TEST(NoticeView, KeysAreScrollRequests) {
+TEST(NoticeLayout, KeysAreScrollRequests) {
     struct Case {
         const char* name;
         std::uint16_t key;
@@ -185,7 +185,7 @@ TEST(NoticeView, KeysAreScrollRequests) {
     }
 }
 
-TEST(NoticeView, ARepaintDrawsOnlyTheRowsThatMeetItsStrip) {
+TEST(NoticeLayout, ARepaintDrawsOnlyTheRowsThatMeetItsStrip) {
     NoticeViewState view = MeasuredView();  // rows 18 high
     view.lineCount = 30;
     struct Case {
@@ -213,7 +213,7 @@ TEST(NoticeView, ARepaintDrawsOnlyTheRowsThatMeetItsStrip) {
     }
 }
 
-TEST(NoticeView, RowsAndTheHeaderMoveWithTheScrollPositions) {
+TEST(NoticeLayout, RowsAndTheHeaderMoveWithTheScrollPositions) {
     NoticeViewState view = MeasuredView();
     EXPECT_EQ(RowTop(view, 2), 54) << "the first message line";
     EXPECT_EQ(TextLeft(view), 8);
@@ -226,7 +226,7 @@ TEST(NoticeView, RowsAndTheHeaderMoveWithTheScrollPositions) {
     EXPECT_EQ(PlaceHeader(view), (HeaderPlacement{-16, 32, 80, 88, -28, -10}));
 }
 
-TEST(NoticeView, EachRowShowsItsLineUpToTheFirstCr) {
+TEST(NoticeLayout, EachRowShowsItsLineUpToTheFirstCr) {
     const std::string text =
         "\r\nfirst\r\nwrapped at\r\r\nthe edge\r\n\r\nafter a blank\nLF only\nlast\n";
     struct Case {
@@ -256,7 +256,7 @@ TEST(NoticeView, EachRowShowsItsLineUpToTheFirstCr) {
     EXPECT_EQ(RowText("\r\nlone\rcarriage return\n", 2), "lone");
 }
 
-TEST(NoticeView, CountLinesCountsLineFeeds) {
+TEST(NoticeLayout, CountLinesCountsLineFeeds) {
     EXPECT_EQ(CountLines(""), 1);
     EXPECT_EQ(CountLines("\r\n\n"), 3);
     EXPECT_EQ(CountLines("\r\na\r\r\nb\r\n\n"), 5);
