@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <span>
 
@@ -65,8 +66,14 @@ const PrerenderedPicture* Find(std::span<const PrerenderedPicture> pictures, con
 }
 
 QImage ImageOf(const PrerenderedPicture& picture) {
-    return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.side, picture.side,
-                  QImage::Format_ARGB32_Premultiplied);
+    const QByteArray pixels =
+        qUncompress(picture.packed, static_cast<qsizetype>(picture.packedSize));
+    QImage image(picture.side, picture.side, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.size() != image.sizeInBytes()) {
+        return {};
+    }
+    std::memcpy(image.bits(), pixels.constData(), pixels.size());
+    return image;
 }
 
 // Renders the picture afresh at every size asked for, so that it is sharp at each of them. The
@@ -85,15 +92,19 @@ public:
         const PrerenderedPicture* ready = Find(ahead_, square.size());
         if (ready && painter->transform().isIdentity() &&
             painter->device()->devicePixelRatio() == 1.0) {
-            painter->drawImage(square.topLeft(), ImageOf(*ready));
-            return;
+            if (QImage image = ImageOf(*ready); !image.isNull()) {
+                painter->drawImage(square.topLeft(), image);
+                return;
+            }
         }
         RenderInto(*painter, path_, square);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         if (const PrerenderedPicture* ready = Find(ahead_, size)) {
-            return QPixmap::fromImage(ImageOf(*ready));
+            if (QImage image = ImageOf(*ready); !image.isNull()) {
+                return QPixmap::fromImage(std::move(image));
+            }
         }
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);

@@ -3,7 +3,8 @@
 //       a square PNG, for the hicolor icon theme;
 //   render_icon --source <picture.svg> <out.cpp> <function> <size>...
 //       a C++ source defining resources::<function>(), the picture's premultiplied ARGB pixels
-//       at each size, which a program shows without an SVG engine or an image decoder.
+//       at each size, packed by qCompress, which a program shows without an SVG engine or an
+//       image format plugin.
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int kPixelsPerLine = 8;
+constexpr int kBytesPerLine = 16;
+constexpr int kPacking = 9;
 
 std::optional<QImage> Render(QSvgRenderer& renderer, int size) {
     if (!renderer.isValid() || size <= 0) {
@@ -63,16 +65,18 @@ int WriteSource(const char* svg, const char* out, const char* function, char** s
             std::fprintf(stderr, "render_icon: cannot render %s at %s pixels\n", svg, sizes[i]);
             return 1;
         }
-        source << "const std::uint32_t kPixels" << size << "[] = {";
-        for (int y = 0; y < size; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image->constScanLine(y));
-            for (int x = 0; x < size; ++x) {
-                source << ((y * size + x) % kPixelsPerLine == 0 ? "\n    " : " ")
-                       << QStringLiteral("0x%1,").arg(line[x], 8, 16, QLatin1Char('0'));
-            }
+        // Stored compressed: the pixels of a flat picture pack small, and the program unpacks
+        // only the size it is asked for.
+        const QByteArray packed =
+            qCompress(image->constBits(), static_cast<int>(image->sizeInBytes()), kPacking);
+        source << "const unsigned char kPacked" << size << "[] = {";
+        for (qsizetype i = 0; i < packed.size(); ++i) {
+            source << (i % kBytesPerLine == 0 ? "\n    " : " ")
+                   << QStringLiteral("0x%1,").arg(static_cast<unsigned char>(packed[i]), 2, 16,
+                                                  QLatin1Char('0'));
         }
         source << "\n};\n\n";
-        table += QStringLiteral("        {%1, kPixels%1},\n").arg(size);
+        table += QStringLiteral("        {%1, kPacked%1, sizeof kPacked%1},\n").arg(size);
     }
     source << "}  // namespace\n\n"
            << "std::span<const PrerenderedPicture> " << function << "() {\n"
