@@ -28,6 +28,13 @@ window=$(xdotool search --name '^Sat Mar 07$' | head -n1)
 sleep 0.5
 "$bin/grab_screen" "$shots/clock-face.png" "$window" 2>/dev/null && pass "screenshot in $shots/clock-face.png"
 
+# A clock at rest carries no sound library: it is opened at the first sound.
+if grep -q 'libcanberra' "/proc/$clock_process/maps"; then
+  fail "the clock mapped the sound library before any sound"
+else
+  pass "no sound library before the first sound"
+fi
+
 # A right-button press switches the title to the time.
 xdotool mousemove --window "$window" 20 20 click 3
 if wait_for 30 xdotool search --name '^ 09:5[89] am $'; then
