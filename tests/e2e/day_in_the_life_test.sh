@@ -160,7 +160,11 @@ close_clock() {
   local icon status
   icon=$(window_of "$clock" '^Sat Mar 07$')
   xdotool mousemove --window "$icon" 20 20 click 1
-  sleep 0.5
+  # The key is for the menu, which the clock builds at the first click: wait until it shows.
+  menu_shown() {
+    [ "$(xdotool search --all --onlyvisible --pid "$clock" | grep -vc "^$icon\$")" -ge 1 ]
+  }
+  wait_for 50 menu_shown || fail "no menu after a click on the clock's icon"
   xdotool key c
   if wait_for 50 bash -c "! kill -0 $clock 2>/dev/null"; then
     wait "$clock"
