@@ -59,7 +59,9 @@ fi
 # About: from the clock's menu; Help shows the help window; Esc closes help and the box.
 icon=$(visible_window '.')
 xdotool mousemove --window "$icon" 20 20 click 1
-sleep 0.5
+# The key is for the menu, which the clock builds at the first click: wait until it shows.
+menu_shown() { [ "$(xdotool search --all --onlyvisible --pid "$clock" | grep -vc "^$icon\$")" -ge 1 ]; }
+wait_for 50 menu_shown || fail "no menu after a click on the icon"
 xdotool key a
 if about=$(wait_for_window '^About$'); then
   pass "the menu's About opens the About box"
