@@ -1,16 +1,21 @@
 // The floor of this stack for the idle benchmark: the plainest Qt 6 widget clock, a QTimer that
 // repaints the whole face once a second with QPainter. It is drawn at the size of the Tockwise
 // icon's picture on the benchmark's screen, so that both put the same area on the X server.
+// With --with-title it also writes the time under the face in the default font, as the Tockwise
+// icon shows its title: the floor of a clock that shows text, with the toolkit's font stack.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 namespace {
 
 constexpr int kFaceSide = 64;
+constexpr int kTitleGap = 2;
 constexpr int kTickMs = 1000;
 constexpr int kMarks = 12;
 constexpr qreal kDegreesPerMark = 360.0 / kMarks;
@@ -19,9 +24,10 @@ constexpr qreal kDegreesPerHour = 30.0;
 
 class FloorClock : public QWidget {
 public:
-    FloorClock() {
+    explicit FloorClock(bool title) : title_(title) {
         setWindowTitle(QStringLiteral("qt_floor_clock"));
-        setFixedSize(kFaceSide, kFaceSide);
+        const int titleHeight = title_ ? kTitleGap + QFontMetrics(font()).height() : 0;
+        setFixedSize(kFaceSide, kFaceSide + titleHeight);
         connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
         timer_.start(kTickMs);
     }
@@ -32,8 +38,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), Qt::darkCyan);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.scale(width() / 200.0, height() / 200.0);
+        if (title_) {
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(0, kFaceSide + kTitleGap, width(), height() - kFaceSide),
+                             Qt::AlignHCenter | Qt::AlignTop,
+                             now.toString(QStringLiteral("hh:mm ap")));
+        }
+        painter.translate(kFaceSide / 2.0, kFaceSide / 2.0);
+        painter.scale(kFaceSide / 200.0, kFaceSide / 200.0);
         painter.setPen(QPen(Qt::black, 4));
         painter.setBrush(Qt::white);
         painter.drawEllipse(QPointF(0, 0), 94, 94);
@@ -58,14 +70,17 @@ private:
         painter.restore();
     }
 
+    bool title_;
     QTimer timer_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before the toolkit, which takes -title for itself.
+    const bool title = argc > 1 && std::strcmp(argv[1], "--with-title") == 0;
     QApplication app(argc, argv);
-    FloorClock clock;
+    FloorClock clock(title);
     clock.show();
     return app.exec();
 }

@@ -70,8 +70,16 @@ void IconWindow::SetTopMost(bool topMost) {
     }
 }
 
-void IconWindow::SetDragCursor(const QCursor& cursor) {
-    dragCursor_ = cursor;
+void IconWindow::SetDragCursor(std::function<QCursor()> make) {
+    makeDragCursor_ = std::move(make);
+    dragCursor_.reset();
+}
+
+const QCursor& IconWindow::DragCursor() {
+    if (!dragCursor_) {
+        dragCursor_ = makeDragCursor_ ? makeDragCursor_() : QCursor(Qt::ClosedHandCursor);
+    }
+    return *dragCursor_;
 }
 
 void IconWindow::SetClickWaitsForDoubleClick(bool wait) {
@@ -116,7 +124,7 @@ void IconWindow::BeginMove() {
     pressGlobal_ = QCursor::pos();
     pressWindowTopLeft_ = frameGeometry().topLeft();
     setMouseTracking(true);
-    grabMouse(dragCursor_);
+    grabMouse(DragCursor());
 }
 
 void IconWindow::mousePressEvent(QMouseEvent* event) {
@@ -150,7 +158,7 @@ void IconWindow::mouseMoveEvent(QMouseEvent* event) {
     QPoint delta = event->globalPosition().toPoint() - pressGlobal_;
     if (!dragging_ && delta.manhattanLength() >= QApplication::startDragDistance()) {
         dragging_ = true;
-        QApplication::setOverrideCursor(dragCursor_);
+        QApplication::setOverrideCursor(DragCursor());
     }
     if (dragging_) {
         move(pressWindowTopLeft_ + delta);

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -25,8 +27,8 @@ public:
     // The window title and the text under the picture.
     void SetTitle(const QString& title);
     void SetTopMost(bool topMost);
-    // The cursor shown while the icon is dragged.
-    void SetDragCursor(const QCursor& cursor);
+    // The cursor shown while the icon is dragged, made at the first drag: most runs never drag.
+    void SetDragCursor(std::function<QCursor()> make);
     // With it set, a click waits out the double-click time before asking for the menu, so that
     // a double click is not also a click.
     void SetClickWaitsForDoubleClick(bool wait);
@@ -52,6 +54,7 @@ protected:
 private:
     void UpdateGeometry();
     void EmitPendingClick();
+    const QCursor& DragCursor();
 
     QImage picture_;
     QImage scaledPicture_;
@@ -66,7 +69,8 @@ private:
     QPoint pressGlobal_;
     QPoint pressWindowTopLeft_;
     QPoint pendingClickAt_;
-    QCursor dragCursor_{Qt::ClosedHandCursor};
+    std::function<QCursor()> makeDragCursor_;
+    std::optional<QCursor> dragCursor_;
     void timerEvent(QTimerEvent* event) override;
 };
 

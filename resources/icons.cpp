@@ -1,11 +1,15 @@
 #include "resources/icons.h"
 
+#include "resources/prerendered_pictures.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <span>
 
 // The resource file is compiled into a static library, where nothing else would keep its
 // registration from being dropped by the linker.
@@ -52,20 +56,56 @@ QImage Render(const QString& path, int side) {
     return image;
 }
 
-// Renders the picture afresh at every size asked for, so that it is sharp at each of them.
+const PrerenderedPicture* Find(std::span<const PrerenderedPicture> pictures, const QSize& size) {
+    for (const PrerenderedPicture& picture : pictures) {
+        if (size == QSize(picture.side, picture.side)) {
+            return &picture;
+        }
+    }
+    return nullptr;
+}
+
+QImage ImageOf(const PrerenderedPicture& picture) {
+    const QByteArray pixels =
+        qUncompress(picture.packed, static_cast<qsizetype>(picture.packedSize));
+    QImage image(picture.side, picture.side, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.size() != image.sizeInBytes()) {
+        return {};
+    }
+    std::memcpy(image.bits(), pixels.constData(), pixels.size());
+    return image;
+}
+
+// Renders the picture afresh at every size asked for, so that it is sharp at each of them. The
+// sizes rendered ahead are copied instead, pixel for pixel what the SVG gives there; they are
+// also the sizes the icon offers, so a window manager is given just those.
 class SvgIconEngine : public QIconEngine {
 public:
-    explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
+    explicit SvgIconEngine(QString path, std::span<const PrerenderedPicture> ahead = {})
+        : path_(std::move(path)), ahead_(ahead) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode /*mode*/,
                QIcon::State /*state*/) override {
         int side = std::min(rect.width(), rect.height());
         QRect square(0, 0, side, side);
         square.moveCenter(rect.center());
+        const PrerenderedPicture* ready = Find(ahead_, square.size());
+        if (ready && painter->transform().isIdentity() &&
+            painter->device()->devicePixelRatio() == 1.0) {
+            if (QImage image = ImageOf(*ready); !image.isNull()) {
+                painter->drawImage(square.topLeft(), image);
+                return;
+            }
+        }
         RenderInto(*painter, path_, square);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (const PrerenderedPicture* ready = Find(ahead_, size)) {
+            if (QImage image = ImageOf(*ready); !image.isNull()) {
+                return QPixmap::fromImage(std::move(image));
+            }
+        }
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -73,11 +113,20 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new SvgIconEngine(path_); }
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        QList<QSize> sizes;
+        for (const PrerenderedPicture& picture : ahead_) {
+            sizes.append(QSize(picture.side, picture.side));
+        }
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new SvgIconEngine(path_, ahead_); }
     QString key() const override { return QStringLiteral("tockwise-svg"); }
 
 private:
     QString path_;
+    std::span<const PrerenderedPicture> ahead_;
 };
 
 }  // namespace
@@ -95,7 +144,7 @@ QImage ClockAppImage(int side) {
 }
 
 QIcon ClockAppIcon() {
-    return QIcon(new SvgIconEngine(kClockApp));
+    return QIcon(new SvgIconEngine(kClockApp, PrerenderedClockApp()));
 }
 
 // A cursor has two colours and no half-transparent edge, as the X server shows a plain cursor

@@ -59,9 +59,8 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
                    QImage::Format_RGB32);
     face_.fill(Qt::lightGray);
     icon_.setWindowTitle(QString::fromUtf8(kCreationTitle));
-    icon_.SetDragCursor(resources::DragCursor(icon_.Scale()));
+    icon_.SetDragCursor([this] { return resources::DragCursor(icon_.Scale()); });
     icon_.setWindowIcon(resources::ClockAppIcon());
-    BuildMenu();
     BuildShortcuts();
 
     connect(&icon_, &platform::IconWindow::Clicked, this, &ClockWindow::ShowMenu);
@@ -186,7 +185,11 @@ void ClockWindow::BuildShortcuts() {
             [this] { Send(ClockMessageKind::SystemCommand, kCloseCommand); });
 }
 
+// The menu is built at the first click: a clock at rest need not carry it.
 void ClockWindow::ShowMenu(QPoint at) {
+    if (!menu_) {
+        BuildMenu();
+    }
     menu_->popup(at);
 }
 
@@ -251,6 +254,9 @@ void ClockWindow::RunOptions() {
 }
 
 void ClockWindow::SetMenuStates(const MenuStates& states) {
+    if (!menu_) {
+        return;
+    }
     alwaysOnTop_->setChecked(states.alwaysOnTopChecked);
     modifyAlarms_->setEnabled(!states.modifyAlarmsGrayed);
 }

@@ -20,6 +20,13 @@ else
   fail "no window titled 'Sat Mar 07'; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 fi
 
+# A clock at rest carries no sound library: it is opened at the first sound.
+if grep -q 'libcanberra' "/proc/$clock_process/maps"; then
+  fail "the clock mapped the sound library before any sound"
+else
+  pass "no sound library before the first sound"
+fi
+
 # A right-button press switches the title to the time.
 xdotool mousemove --window "$window" 20 20 click 3
 if window_time=$(wait_for_window '^ 09:5[89] am $'); then

@@ -20,7 +20,7 @@ protected:
     static constexpr QPoint kStart{200, 150};
 
     void SetUp() override {
-        window.SetDragCursor(resources::DragCursor());
+        window.SetDragCursor([] { return resources::DragCursor(); });
         window.move(kStart);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

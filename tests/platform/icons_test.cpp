@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include "resources/icons.h"
@@ -97,6 +98,33 @@ TEST(ClockAppIcon, TheFaceOfTheClock) {
     const QImage large = resources::ClockAppImage(128);
     EXPECT_TRUE(HueNear(large, QPoint(50, 88), 0)) << "the red second hand";
     EXPECT_EQ(resources::ClockAppIcon().pixmap(QSize(48, 48)).size(), QSize(48, 48));
+}
+
+// The window icon is given to the window manager at the sizes Qt asks a scalable icon for; those
+// are rendered when the program is built and must be what the picture renders now, pixel for
+// pixel. Any other size is rendered from the picture, as sharp as before.
+TEST(ClockAppIcon, EverySizeIsWhatThePictureRendersThere) {
+    const QIcon icon = resources::ClockAppIcon();
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+    for (int side : {16, 32, 48, 64, 100, 128, 256}) {
+        SCOPED_TRACE(side);
+        const QImage shown = icon.pixmap(QSize(side, side))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, resources::ClockAppImage(side));
+    }
+
+    // Painted straight onto a surface, as a label or a menu may do.
+    for (int side : {32, 48}) {
+        SCOPED_TRACE(side);
+        QImage painted(side + 4, side + 4, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        icon.paint(&painter, QRect(2, 2, side, side));
+        painter.end();
+        EXPECT_EQ(painted.copy(2, 2, side, side), resources::ClockAppImage(side));
+    }
 }
 
 TEST(DragCursor, AFramedClockFaceInBlackAndWhiteHeldByItsMiddle) {
