@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-build test-sanitize bench format clean fuzz
+.PHONY: deps configure build run test test-build test-sanitize bench soak format clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -82,6 +82,10 @@ install: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# A whole faked day of the real clock with every notice answered (about 25 minutes); not a test.
+soak: build
+	$(BUILD_DIR)/bin/soak_day
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
