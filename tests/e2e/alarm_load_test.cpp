@@ -65,7 +65,7 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     }
     const alarms::AlarmRecord witness =
         testsupport::Alarm(2024, day, 23, 0, alarms::Once, "witness");
-    ASSERT_TRUE(alarms::AppendAlarm(store, witness));
+    ASSERT_TRUE(alarms::AppendAlarm(store, witness).written);
     ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms + 1});
 
     ASSERT_TRUE(clock.Start(UtcAt(2024, 6, 12, 9, 59, 57), "UTC"));
