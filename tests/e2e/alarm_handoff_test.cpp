@@ -65,6 +65,13 @@ protected:
     bool WaitForCount(std::uint16_t code, int count) {
         return watch.WaitForCount(code, count, kPatienceMs);
     }
+    // Puts the clock at 10:09, a new minute in which the running notices get a tick, and holds
+    // its time there, so that no minute passes while notices close, however long that takes.
+    void HoldTimeAtTheMinuteBeforeTheWitness() { clock.Freeze(UtcAt(1995, 1, 31, 10, 9, 0)); }
+    // Lets the time run on from late in that same minute to the witness alarm at 10:10: its
+    // minute is the first the clock meets after the notices closed, and the witness's offer
+    // follows its tick, if one comes.
+    void RunOnToTheWitness() { clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 50)); }
     int NumAlarmsInIni() {
         return static_cast<int>(
             platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini));
@@ -136,14 +143,14 @@ TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLas
     ::kill(*running.begin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    clock.MoveTime(60);
+    HoldTimeAtTheMinuteBeforeTheWitness();
     ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
 
     // The last one closes; new minutes pass without a tick, up to the witness's offer.
     ::kill(*running.rbegin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 2));
     const int ticksAtLastClose = Count(alarms::AM_MINUTE_TICK);
-    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    RunOnToTheWitness();
     ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 3));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtLastClose);
     EXPECT_TRUE(clock.Running());
@@ -171,14 +178,14 @@ TEST_F(AlarmHandOffTest, ANoticeOfAnEarlierRunGetsTheMinuteTicksOfTheNextClock) 
         },
         kPatienceMs));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    clock.MoveTime(60);
+    HoldTimeAtTheMinuteBeforeTheWitness();
     EXPECT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1))
         << "the new clock sent no minute tick to the notice left running";
 
     ::kill(*running.begin(), SIGTERM);
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, 1));
     const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
-    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    RunOnToTheWitness();
     ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 2));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
 }
@@ -214,7 +221,7 @@ TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTi
     std::set<pid_t> running;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    clock.MoveTime(60);
+    HoldTimeAtTheMinuteBeforeTheWitness();
     ASSERT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1));
 
     // Once both notices are closed the ticks stop: the flood of reports did not drive the count
@@ -224,7 +231,7 @@ TEST_F(AlarmHandOffTest, BroadcastsThatDoNotConcernTheClockLeaveItsHandOffsAndTi
     }
     ASSERT_TRUE(WaitForCount(alarms::AM_DISPATCHER_DONE, kFlood + 2));
     const int ticksAtClose = Count(alarms::AM_MINUTE_TICK);
-    clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 58));
+    RunOnToTheWitness();
     ASSERT_TRUE(WaitForCount(alarms::AM_NEW_ALARM, 3));
     EXPECT_EQ(Count(alarms::AM_MINUTE_TICK), ticksAtClose);
     EXPECT_TRUE(clock.Running());

@@ -28,9 +28,10 @@ namespace fs = std::filesystem;
 using e2e::UtcAt;
 
 constexpr int kAlarms = 200;
-// The clock hands off one alarm per tick of its one-second timer, once the notice before has
-// taken its block; a notice's start on a busy machine can take a few seconds.
-constexpr int kHandOffPatienceMs = 3 * kAlarms * 1000;
+// The clock hands off one alarm at a time, once the notice before has taken its block; a notice's
+// start on a busy machine can take several seconds, so the run may take as long as it needs while
+// each hand-off follows the one before within this.
+constexpr int kHandOffPatienceMs = 60000;
 constexpr int kPatienceMs = 30000;
 
 // Two hundred alarms in one alarm file, all due in the same minute, given to the real clock and
@@ -69,7 +70,7 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms + 1});
 
     ASSERT_TRUE(clock.Start(UtcAt(2024, 6, 12, 9, 59, 57), "UTC"));
-    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, kAlarms, kHandOffPatienceMs))
+    ASSERT_TRUE(bus.WaitForCountWhileComing(alarms::AM_BLOCK_TAKEN, kAlarms, kHandOffPatienceMs))
         << bus.Count(alarms::AM_BLOCK_TAKEN) << " of " << kAlarms << " alarms were taken";
     // A new minute gives one tick for all of them; it comes after every second in which an alarm
     // could have fired twice.
@@ -114,17 +115,19 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     }
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_DISPATCHER_DONE, kAlarms - 1, kPatienceMs))
         << bus.Count(alarms::AM_DISPATCHER_DONE) << " notices reported done";
+    // The time is held in the minute before the witness's, so that no minute passes while the
+    // last notice closes, however long that takes.
     ticks = bus.Count(alarms::AM_MINUTE_TICK);
-    clock.MoveTime(60);
+    clock.Freeze(UtcAt(2024, 6, 12, 22, 59, 0));
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_MINUTE_TICK, ticks + 1, kPatienceMs));
 
-    // The last one closed: the count of running notices is back to 0, and minutes pass without
-    // a tick up to the witness's offer at 23:00.
+    // The last one closed: the count of running notices is back to 0, and the next minute passes
+    // without a tick before the witness's offer at 23:00.
     ::kill(last, SIGTERM);
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_DISPATCHER_DONE, kAlarms, kPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.Notices().empty(); }, kPatienceMs));
     ticks = bus.Count(alarms::AM_MINUTE_TICK);
-    clock.SetTime(UtcAt(2024, 6, 12, 22, 59, 58));
+    clock.SetTime(UtcAt(2024, 6, 12, 22, 59, 50));
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_NEW_ALARM, kAlarms + 1, kPatienceMs))
         << "the witness was not offered";
     EXPECT_EQ(bus.Count(alarms::AM_MINUTE_TICK), ticks);

@@ -103,9 +103,26 @@ bool FakedClock::Start(std::time_t at, const QString& timeZone) {
 
 void FakedClock::SetTime(std::time_t at) {
     offset_ = at - RealNow();
+    frozenAt_.reset();
     // libfaketime reads a bare number as a date: an offset needs its sign.
+    std::ostringstream offset;
+    offset << (offset_ < 0 ? "" : "+") << offset_;
+    WriteTimeFile(offset.str());
+}
+
+void FakedClock::Freeze(std::time_t at) {
+    frozenAt_ = at;
+    // A date without "@" is a clock that stands still, read as UTC.
+    std::tm parts{};
+    gmtime_r(&at, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    WriteTimeFile(text);
+}
+
+void FakedClock::WriteTimeFile(const std::string& text) {
     const fs::path staged = home_ / "faketime.new";
-    std::ofstream(staged) << (offset_ < 0 ? "" : "+") << offset_ << "\n";
+    std::ofstream(staged) << text << "\n";
     fs::rename(staged, timeFile_);
 }
 
@@ -114,7 +131,7 @@ void FakedClock::MoveTime(std::time_t seconds) {
 }
 
 std::time_t FakedClock::Now() const {
-    return RealNow() + offset_;
+    return frozenAt_ ? *frozenAt_ : RealNow() + offset_;
 }
 
 bool FakedClock::Stop() {
@@ -167,6 +184,17 @@ bool BusWatch::WaitForOneAtOrAfter(std::uint16_t code, std::time_t moment, int p
                 [&](const SeenMessage& m) { return m.code == code && m.clockTime >= moment; });
         },
         patienceMs);
+}
+
+bool BusWatch::WaitForCountWhileComing(std::uint16_t code, int count, int patienceMs) {
+    int seen = Count(code);
+    while (seen < count) {
+        if (!QTest::qWaitFor([&] { return Count(code) > seen; }, patienceMs)) {
+            return false;
+        }
+        seen = Count(code);
+    }
+    return true;
 }
 
 std::vector<SeenMessage> BusWatch::Seen(std::uint16_t code) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // Puts the clock and its notices at that moment (UTC), from now on; the time runs on from
     // there.
     void SetTime(std::time_t at);
+    // Stops the clock's and its notices' time at that moment (UTC) until the next SetTime or
+    // MoveTime: no minute passes however long the test takes, so a minute tick that comes can only
+    // come from a change the test made.
+    void Freeze(std::time_t at);
     void MoveTime(std::time_t seconds);
     // The moment the clock reads now (UTC).
     std::time_t Now() const;
@@ -54,8 +59,11 @@ private:
     std::filesystem::path program_;
     std::filesystem::path home_;
     std::filesystem::path timeFile_;
-    // The faked time minus the real time, in seconds.
+    void WriteTimeFile(const std::string& text);
+
+    // The faked time minus the real time, in seconds, while the time runs.
     std::time_t offset_ = 0;
+    std::optional<std::time_t> frozenAt_;
     QProcess clock_;
     // Every notice ever seen running, so that none outlives the test.
     std::set<pid_t> notices_;
@@ -81,6 +89,10 @@ public:
     int Count(std::uint16_t code) const;
     // Waits until count broadcasts with code have been seen; false when they did not come.
     bool WaitForCount(std::uint16_t code, int count, int patienceMs);
+    // Waits until count broadcasts with code have been seen, for as long as each next one comes
+    // within patienceMs of the one before: a busy machine slows a long run down without failing
+    // it, and a run that has stopped fails after patienceMs. False when they did not come.
+    bool WaitForCountWhileComing(std::uint16_t code, int count, int patienceMs);
     // Waits until a broadcast with code arrives, from now on, at or after that moment of the
     // clock's time: the clock has then taken that moment, whatever else it did on its way there.
     bool WaitForOneAtOrAfter(std::uint16_t code, std::time_t moment, int patienceMs);
