@@ -46,7 +46,11 @@ void IconWindow::SetPicture(const QImage& picture) {
     int side = kPictureUnits * scale_;
     scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                          .convertToFormat(QImage::Format_RGB32);
-    update(PictureRect());
+    // A picture set while the window is being painted whole is painted with it.
+    if (!inWholePaint_) {
+        pictureUpdatePending_ = true;
+        update(PictureRect());
+    }
 }
 
 void IconWindow::SetTitle(const QString& title) {
@@ -102,6 +106,13 @@ void IconWindow::UpdateGeometry() {
 }
 
 void IconWindow::paintEvent(QPaintEvent* event) {
+    const bool newPictureOnly = pictureUpdatePending_ && PictureRect().contains(event->rect());
+    pictureUpdatePending_ = false;
+    if (!newPictureOnly) {
+        inWholePaint_ = true;
+        emit WholePaintRequested();
+        inWholePaint_ = false;
+    }
     QPainter painter(this);
     if (PictureRect().contains(event->rect())) {
         painter.drawImage(PictureRect().topLeft(), scaledPicture_);

@@ -43,6 +43,9 @@ signals:
     void RightDoubleClicked();
     void DoubleClicked();
     void MovedTo(QPoint topLeft);
+    // The window is to be painted for a reason of the desktop's (shown, uncovered, its title
+    // changed), not for a new picture: the owner may set its picture whole before it is painted.
+    void WholePaintRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +65,9 @@ private:
     int scale_ = 2;
     bool pressed_ = false;
     bool moving_ = false;  // following the mouse after the menu's Move
+    // A new picture waits to be painted, which alone needs no whole paint.
+    bool pictureUpdatePending_ = false;
+    bool inWholePaint_ = false;
     bool dragging_ = false;
     bool waitForDoubleClick_ = false;
     bool clickPending_ = false;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -70,6 +71,9 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::RightDoubleClick); });
     connect(&icon_, &platform::IconWindow::DoubleClicked, this,
             [this] { Send(ClockMessageKind::QueryOpen); });
+    connect(&icon_, &platform::IconWindow::WholePaintRequested, this,
+            [this] { Send(ClockMessageKind::Paint); });
+    icon_.installEventFilter(this);
     connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
         state_.iconPosition = IconPosition{topLeft.x(), topLeft.y()};
         WriteIconPosition(state_.store.paths.ini, *state_.iconPosition);
@@ -92,7 +96,20 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             });
 }
 
-ClockWindow::~ClockWindow() = default;
+ClockWindow::~ClockWindow() {
+    icon_.removeEventFilter(this);
+}
+
+// A close request from outside (Alt+F4 through the window manager, a taskbar's Close) is the
+// menu's Close: the clock ends, rather than ticking on without its icon.
+bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &icon_ && event->type() == QEvent::Close) {
+        event->ignore();
+        Send(ClockMessageKind::SystemCommand, kCloseCommand);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void ClockWindow::Start() {
     // Subscribed before the first tick, which may fire an alarm, so no answer is missed.

@@ -60,6 +60,9 @@ public:
     void ShowAlarmItself(const alarms::AlarmRecord& alarm) override;
     void ShowFileError() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RunOptions();
     void Send(ClockMessageKind kind, std::uint16_t command = 0);

@@ -76,7 +76,15 @@ void SwitchAlwaysOnTop(ClockState& state, ClockPlatform& platform) {
     WriteOnTop(state.store.paths.ini, state.OnTop);
 }
 
+MenuStates MenuStatesOf(const ClockState& state) {
+    return {.alwaysOnTopChecked = state.OnTop, .modifyAlarmsGrayed = state.store.NumAlarms == 0};
+}
+
 ClockReply SystemCommand(ClockState& state, ClockPlatform& platform, std::uint16_t command) {
+    // A shortcut does what its menu item would do now: nothing while the item is grayed.
+    if (command == kModifyAlarmsCommand && MenuStatesOf(state).modifyAlarmsGrayed) {
+        return {};
+    }
     switch (command) {
         case kAboutCommand:
         case kOptionsCommand:
@@ -138,8 +146,11 @@ ClockReply HandleClockMessage(ClockState& state, ClockPlatform& platform, const 
         case ClockMessageKind::SystemCommand:
             return SystemCommand(state, platform, message.command);
         case ClockMessageKind::MenuOpening:
-            platform.SetMenuStates({.alwaysOnTopChecked = state.OnTop,
-                                    .modifyAlarmsGrayed = state.store.NumAlarms == 0});
+            platform.SetMenuStates(MenuStatesOf(state));
+            return {};
+        case ClockMessageKind::Paint:
+            // Every paint of the window paints the face whole; only a tick draws the hands alone.
+            platform.RepaintFace();
             return {};
         case ClockMessageKind::QueryOpen:
             return {};

@@ -23,6 +23,7 @@ enum class ClockMessageKind {
     MenuOpening,       // the system menu is about to show
     QueryOpen,         // the user asked to open the icon into a window
     Destroy,           // the window is going away
+    Paint,             // the desktop asks for the window to be painted
 };
 
 // The clock's commands, numbered as the system menu's items and their shortcuts.

@@ -21,7 +21,9 @@ else
 fi
 
 # A clock at rest carries no sound library: it is opened at the first sound.
-if grep -q 'libcanberra' "/proc/$clock_process/maps"; then
+if [ ! -r "/proc/$clock/maps" ]; then
+  fail "no map of the clock's memory to read"
+elif grep -q 'libcanberra' "/proc/$clock/maps"; then
   fail "the clock mapped the sound library before any sound"
 else
   pass "no sound library before the first sound"
@@ -82,6 +84,40 @@ if wait_for "$patience" ended "$clock"; then
   [ "$status" -eq 0 ] && pass "Close ended the clock with status 0" || fail "Close ended it with status $status"
 else
   fail "the clock did not end on Close"
+fi
+
+# Without alarms Modify Alarms is grayed on the menu, so Alt+F8 does nothing: Alt+F7 after it
+# opens Set Alarm, and no file error or alarm list came before it. Keys reach the clock in order.
+start_clock "$bin/tockwise" "$work/clock-again.log" '2026-03-07 10:30:00'
+if window=$(wait_for_window '^Sat Mar 07$'); then
+  keyboard_to "$window"
+  xdotool key --clearmodifiers alt+F8
+  xdotool key --clearmodifiers alt+F7
+  if set_alarm=$(wait_for_window '^Alarm$'); then
+    others=$(window_titles "$clock" | tr '|' '\n' | grep -v -e '^Alarm$' -e '^Sat Mar 07$' -e '^$' | tr '\n' '|')
+    [ -z "$others" ] && pass "Alt+F8 with no alarms opened nothing" ||
+      fail "Alt+F8 with no alarms opened: $others"
+    keyboard_to "$set_alarm"
+    xdotool key Escape
+    wait_until_gone '^Alarm$' || fail "Set Alarm did not close on Escape"
+  else
+    fail "Alt+F7 opened no Set Alarm dialog after Alt+F8"
+  fi
+else
+  fail "the clock started again showed no icon"
+fi
+
+# A close request from the window manager (a taskbar's Close, Alt+F4 where the window manager
+# takes it) ends the clock with status 0, as Close on its menu does.
+window=$(wait_for_window '^Sat Mar 07$')
+wmctrl -i -c "$window"
+if wait_for "$patience" ended "$clock"; then
+  wait "$clock"
+  status=$?
+  [ "$status" -eq 0 ] && pass "the window manager's close ended the clock with status 0" ||
+    fail "the window manager's close ended it with status $status"
+else
+  fail "the clock did not end on the window manager's close; windows: $(window_titles "$clock")"
 fi
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }

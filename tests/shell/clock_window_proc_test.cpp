@@ -391,6 +391,7 @@ TEST_F(ClockTest, AlwaysOnTopSwitchesAndIsWrittenToTheSettingsFile) {
 
 TEST_F(ClockTest, DialogCommandsLeaveTheTopMostBandWhileTheDialogRuns) {
     StartQuietly(At(2026, 3, 7, 9, 0));
+    state.store.NumAlarms = 1;  // so that Modify Alarms is not grayed
     for (const std::uint16_t command :
          {kAboutCommand, kOptionsCommand, kSetAlarmCommand, kModifyAlarmsCommand}) {
         const std::string dialog = "RunDialog(" + std::to_string(command) + ")";
@@ -405,6 +406,32 @@ TEST_F(ClockTest, DialogCommandsLeaveTheTopMostBandWhileTheDialogRuns) {
             EXPECT_EQ(platform.calls, expected);
             EXPECT_EQ(state.OnTop, onTop);
         }
+    }
+}
+
+// A shortcut (Alt+F5 to Alt+F8) does what its menu item would do at that moment, decided as when
+// the menu opens: Modify Alarms does nothing while it is grayed.
+TEST_F(ClockTest, ShortcutsFollowTheMenusStateAtThatMoment) {
+    StartQuietly(At(2026, 3, 7, 9, 0));
+    struct Case {
+        std::uint16_t numAlarms;
+        std::uint16_t command;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0, kModifyAlarmsCommand, false}, {1, kModifyAlarmsCommand, true},
+        {0, kSetAlarmCommand, true},      {0, kOptionsCommand, true},
+        {0, kAboutCommand, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "command " << c.command << ", " << c.numAlarms << " alarms");
+        state.store.NumAlarms = c.numAlarms;
+        platform.Clear();
+        const ClockReply reply = Send(ClockMessageKind::SystemCommand, c.command);
+        EXPECT_FALSE(reply.passToDefault);
+        EXPECT_EQ(platform.calls,
+                  c.runs ? Calls{"RunDialog(" + std::to_string(c.command) + ")"} : Calls{});
     }
 }
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "alarms/alarm_firing.h"
+#include "shell/clock_face.h"
 #include "shell/clock_window.h"
 #include "tests/alarms/store_support.h"
 #include "tests/shell/clock_fakes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -64,18 +66,20 @@ TEST(ClockWindowTest, MoveOnTheMenuIsLeftToTheIconWindow) {
     icon.move(start);
     icon.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+    const QPoint middle = icon.PictureRect().center();
+    // The menu is made at the first click.
+    QTest::mouseClick(icon.windowHandle(), Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
     QAction* move = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            for (QAction* action : menu->actions()) {
-                if (action->text() == "&Move") {
-                    move = action;
-                }
-            }
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "&Move") {
+            move = action;
         }
     }
     ASSERT_NE(move, nullptr);
-    const QPoint middle = icon.PictureRect().center();
+    menu->close();
     // The offscreen cursor reports its move as a queued event; let it pass before the move starts.
     QCursor::setPos(icon.mapToGlobal(middle));
     QCoreApplication::processEvents();
@@ -83,6 +87,39 @@ TEST(ClockWindowTest, MoveOnTheMenuIsLeftToTheIconWindow) {
     move->trigger();
     QTest::mouseMove(icon.windowHandle(), middle + QPoint(30, 20));
     EXPECT_EQ(icon.pos(), start + QPoint(30, 20));
+}
+
+// The tick erases the hands and draws them anew, which leaves the erased second hand's white past
+// the dial; any paint of the window itself (shown again, uncovered) paints the face whole.
+TEST(ClockWindowTest, EveryPaintOfTheWindowPaintsTheFaceWhole) {
+    testsupport::TempFolder home;
+    shell::ClockState state;
+    state.store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    testsupport::SteppableClock clock;
+    clock.now = 1772874030;  // 2026-03-07 09:00:30
+    shell::ClockWindow window(state, clock);
+    window.Start();
+    platform::IconWindow& icon = window.Icon();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+
+    // The second hand moves on from :30, where it stood straight down across (15, 28).
+    clock.Advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.sample.second == 31.0f; }, 10000));
+    icon.hide();
+    icon.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+
+    QImage whole(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
+                 QImage::Format_RGB32);
+    shell::DrawClock(whole, state.sample, shell::FaceMode::Full);
+    const QImage shown = icon.grab().toImage();
+    const int scale = icon.Scale();
+    const QPoint origin = icon.PictureRect().topLeft();
+    for (const QPoint logical : {QPoint(15, 28), QPoint(16, 28), QPoint(16, 25)}) {
+        SCOPED_TRACE(testing::Message() << "logical pixel " << logical.x() << ", " << logical.y());
+        const QPoint device = origin + logical * scale + QPoint(scale / 2, scale / 2);
+        EXPECT_EQ(QColor(shown.pixel(device)).name(), QColor(whole.pixel(logical)).name());
+    }
 }
 
 }  // namespace
