@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "alarms/alarm_record.h"
 
@@ -10,6 +12,10 @@ namespace alarms {
 // text ending in a tab, then the message; at most 127 characters, and from position 22 on a
 // carriage return shows as « and a line feed as a blank.
 std::string FormatAlarmLine(const AlarmRecord& record);
+
+// Puts alarm list lines in the order the Modify list shows them: by their text, compared as
+// UTF-16 code units, case and all.
+void SortAlarmLines(std::vector<std::string>& lines);
 
 // The record's date and time as a list line gives them back: year, day of the year, hour and
 // minute from the line's fixed positions.

@@ -1,7 +1,6 @@
 #include "shell/clock_window.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -112,13 +111,25 @@ void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
 }
 
 void ClockWindow::Send(const ClockMessage& message) {
+    // A change from outside is in force from the next tick, before the due test.
+    const bool tick =
+        message.kind == ClockMessageKind::Tick || message.kind == ClockMessageKind::TimeChange;
+    FollowAlarmFile(tick);
     WNDPROC(state_, *this, clock_, message);
-    // Every change of the alarm file gives it a new inode; open alarm lists follow it.
-    struct stat file {};
-    ino_t inode = ::stat(state_.store.paths.alarms.c_str(), &file) == 0 ? file.st_ino : 0;
-    if (inode != alarmFileInode_) {
-        alarmFileInode_ = inode;
+    FollowAlarmFile(false);
+}
+
+// Open alarm lists follow every change of the alarm file; the pending alarm follows on ticks.
+void ClockWindow::FollowAlarmFile(bool reselect) {
+    if (NoteAlarmFileChange(alarmFile_, state_.store.paths.alarms)) {
         dialogs::RefreshAlarmLists();
+    }
+    if (!reselect) {
+        return;
+    }
+    const std::optional<alarms::AlarmSelection> selection = ReselectAfterChange(state_, alarmFile_);
+    if (selection && selection->damaged) {
+        ShowFileError();
     }
 }
 

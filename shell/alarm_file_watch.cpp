@@ -1,0 +1,39 @@
+#include "shell/alarm_file_watch.h"
+
+#include <sys/stat.h>
+
+namespace shell {
+
+AlarmFileStamp StampAlarmFile(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return {};
+    }
+    return {
+        status.st_ino,
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(status.st_size)};
+}
+
+bool NoteAlarmFileChange(AlarmFileWatch& watch, const std::filesystem::path& file) {
+    const AlarmFileStamp now = StampAlarmFile(file);
+    if (now == watch.seen) {
+        return false;
+    }
+    watch.seen = now;
+    watch.reselect = true;
+    return true;
+}
+
+std::optional<alarms::AlarmSelection> ReselectAfterChange(ClockState& state,
+                                                          AlarmFileWatch& watch) {
+    if (!watch.reselect || state.store.EditingAlarm || state.handOff.HandOffBusy) {
+        return std::nullopt;
+    }
+    watch.reselect = false;
+    const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.store);
+    state.store.AlarmPending = selection.selected;
+    return selection;
+}
+
+}  // namespace shell
