@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/file_lock.h"
+
 namespace shell {
 
 AlarmFileStamp StampAlarmFile(const std::filesystem::path& file) {
@@ -31,6 +33,10 @@ std::optional<alarms::AlarmSelection> ReselectAfterChange(ClockState& state,
         return std::nullopt;
     }
     watch.reselect = false;
+    // The count is taken from the settings file first: the other writer has set it, and the
+    // count in memory would bring back from the backup a last alarm it deleted.
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.store.paths));
+    alarms::LoadAlarmCount(state.store);
     const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.store);
     state.store.AlarmPending = selection.selected;
     return selection;

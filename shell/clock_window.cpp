@@ -119,15 +119,15 @@ void ClockWindow::Send(const ClockMessage& message) {
     FollowAlarmFile(false);
 }
 
-// Open alarm lists follow every change of the alarm file; the pending alarm follows on ticks.
+// Open alarm lists follow every change of the alarm file; the pending alarm and the count follow
+// on ticks, before the lists, so that a list emptied from outside sees the count of 0 and closes.
 void ClockWindow::FollowAlarmFile(bool reselect) {
-    if (NoteAlarmFileChange(alarmFile_, state_.store.paths.alarms)) {
+    const bool changed = NoteAlarmFileChange(alarmFile_, state_.store.paths.alarms);
+    const std::optional<alarms::AlarmSelection> selection =
+        reselect ? ReselectAfterChange(state_, alarmFile_) : std::nullopt;
+    if (changed) {
         dialogs::RefreshAlarmLists();
     }
-    if (!reselect) {
-        return;
-    }
-    const std::optional<alarms::AlarmSelection> selection = ReselectAfterChange(state_, alarmFile_);
     if (selection && selection->damaged) {
         ShowFileError();
     }
