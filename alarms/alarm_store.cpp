@@ -8,6 +8,7 @@
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_rewrite.h"
 #include "platform/file_locations.h"
+#include "platform/file_lock.h"
 #include "platform/private_profile.h"
 #include "resources/settings_keys.h"
 
@@ -108,6 +109,10 @@ AlarmStorePaths CurrentStorePaths() {
             platform::SiblingFileName("INI")};
 }
 
+std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths) {
+    return paths.alarms.parent_path() / "tockwise.lock";
+}
+
 void LoadAlarmCount(AlarmStore& store) {
     unsigned count =
         platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.paths.ini);
@@ -115,6 +120,7 @@ void LoadAlarmCount(AlarmStore& store) {
 }
 
 AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
     RewritePlan plan;
     plan.append = &record;
     RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
@@ -144,6 +150,7 @@ void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
 }
 
 AlarmSelection SelectNextAlarm(AlarmStore& store) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
     std::error_code error;
     if (store.NumAlarms > 0 && !fs::exists(store.paths.alarms, error)) {
         RestoreAlarmFile(store.paths.alarms, store.paths.backup);
@@ -181,6 +188,7 @@ AlarmSelection SelectNextAlarm(AlarmStore& store) {
 }
 
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
     const AlarmRecord fired = store.CurrentAlarm;
     return FinishChange(store,
                         RewriteAlarmFile(store.paths.alarms, store.paths.backup, FiredPlan(fired)));
@@ -188,12 +196,14 @@ AlarmFileUpdate UpdateAlarmFile(AlarmStore& store) {
 
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
                                 const AlarmTime& firedAt) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
     RewritePlan plan = FiredPlan(fired);
     plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
     return UpdateOf(store, RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
 }
 
 AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
     ListedDateTime listed = ParseAlarmLine(line);
     store.CurrentAlarm.year = listed.year;
     store.CurrentAlarm.dayOfYear = listed.dayOfYear;

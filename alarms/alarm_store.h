@@ -33,6 +33,12 @@ AlarmTime TimeOf(const AlarmRecord& record);
 // The paths of the running program (its sibling files "DAT", "OLD" and "INI").
 AlarmStorePaths CurrentStorePaths();
 
+// The advisory lock every writer of the alarm file holds around its read and rewrite, so that
+// the clock, its dialogs and the command line never lose each other's change: "tockwise.lock"
+// beside the alarm file. Each change below takes it; a caller that reads the file to choose its
+// change holds it across both.
+std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths);
+
 struct AlarmStore {
     AlarmStorePaths paths;
     // The pending alarm, or the alarm under edit while EditingAlarm is set.

@@ -11,7 +11,6 @@
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/button_faces.h"
 #include "dialogs/dialog_placement.h"
-#include "dialogs/list_box_text.h"
 #include "dialogs/store_changes.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
@@ -44,9 +43,7 @@ ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
     while (alarms::ReadAlarmRecord(reader, record) == alarms::ReadStatus::Record) {
         listed.lines.push_back(alarms::FormatAlarmLine(record));
     }
-    std::stable_sort(
-        listed.lines.begin(), listed.lines.end(),
-        [](const std::string& a, const std::string& b) { return ListBoxSortsBefore(a, b); });
+    alarms::SortAlarmLines(listed.lines);
     return listed;
 }
 

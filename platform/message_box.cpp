@@ -28,11 +28,15 @@ MessageBoxPresenter* CurrentMessageBoxPresenter() {
     return gPresenter;
 }
 
+std::string MessageBoxText(int messageNumber) {
+    return std::string(resources::ClockString(messageNumber + kMessageStringOffset)
+                           .substr(0, kMessageBufferChars));
+}
+
 int ShowMessageBox(QWidget* owner, int messageNumber, unsigned style) {
     MessageBoxRequest request;
     request.owner = owner;
-    request.text = std::string(resources::ClockString(messageNumber + kMessageStringOffset)
-                                   .substr(0, kMessageBufferChars));
+    request.text = MessageBoxText(messageNumber);
     request.style = style;
     return gPresenter ? gPresenter->Present(request) : AnswerWithoutPresenter(request);
 }

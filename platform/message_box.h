@@ -48,6 +48,9 @@ public:
 void SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 MessageBoxPresenter* CurrentMessageBoxPresenter();
 
+// The text of message n: string n + 13 of the clock's string table, as its box shows it.
+std::string MessageBoxText(int messageNumber);
+
 // Shows string n + 13 of the clock's string table with the given style.
 int ShowMessageBox(QWidget* owner, int messageNumber, unsigned style);
 

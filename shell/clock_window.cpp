@@ -1,7 +1,5 @@
 #include "shell/clock_window.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -135,15 +133,27 @@ void ClockWindow::Send(ClockMessageKind kind, std::uint16_t command) {
 }
 
 void ClockWindow::Send(const ClockMessage& message) {
+    // A change from outside is in force from the next tick, before the due test.
+    const bool tick =
+        message.kind == ClockMessageKind::Tick || message.kind == ClockMessageKind::TimeChange;
+    FollowAlarmFile(tick);
     if (HandleClockMessage(state_, *this, clock_, message).passToDefault) {
         DefaultHandling(message);
     }
-    // Every change of the alarm file gives it a new inode; open alarm lists follow it.
-    struct stat file {};
-    ino_t inode = ::stat(state_.store.paths.alarms.c_str(), &file) == 0 ? file.st_ino : 0;
-    if (inode != alarmFileInode_) {
-        alarmFileInode_ = inode;
+    FollowAlarmFile(false);
+}
+
+// Open alarm lists follow every change of the alarm file; the pending alarm and the count follow
+// on ticks, before the lists, so that a list emptied from outside sees the count of 0 and closes.
+void ClockWindow::FollowAlarmFile(bool reselect) {
+    const bool changed = NoteAlarmFileChange(alarmFile_, state_.store.paths.alarms);
+    const std::optional<alarms::AlarmSelection> selection =
+        reselect ? ReselectAfterChange(state_, alarmFile_) : std::nullopt;
+    if (changed) {
         dialogs::RefreshAlarmLists();
+    }
+    if (selection && selection->damaged) {
+        ShowFileError();
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <QImage>
 #include <QObject>
 #include <map>
@@ -14,6 +12,7 @@
 #include "platform/second_ticker.h"
 #include "platform/shared_block.h"
 #include "platform/sound.h"
+#include "shell/alarm_file_watch.h"
 #include "shell/clock_platform.h"
 #include "shell/clock_source.h"
 #include "shell/clock_state.h"
@@ -72,6 +71,7 @@ private:
     void BuildShortcuts();
     void ShowMenu(QPoint at);
     void PlaceIcon();
+    void FollowAlarmFile(bool reselect);
 
     ClockState& state_;
     const ClockSource& clock_;
@@ -88,7 +88,7 @@ private:
     QAction* alwaysOnTop_ = nullptr;
     QAction* modifyAlarms_ = nullptr;
     QImage face_;
-    ino_t alarmFileInode_ = 0;
+    AlarmFileWatch alarmFile_;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "alarms/alarm_line.h"
 #include "alarms/calendar.h"
@@ -97,6 +98,32 @@ TEST(ParseAlarmLine, TwelveOClockLines) {
     EXPECT_EQ(am.minute, 5);
     ListedDateTime pm = ParseAlarmLine("12/31/1995    12:05 pm    Once\t");
     EXPECT_EQ(pm.hour, 12);
+}
+
+// The Modify list sorts its lines as UTF-16 text without regard to case; --list numbers them in
+// that order.
+TEST(SortAlarmLines, SortsAsTheListSortsUtf16Text) {
+    std::vector<std::string> lines = {
+        "12/20/2026    07:05 am    Once\ta",
+        "01/02/2027    09:00 am    Once\tz",
+        "12/20/2026    07:05 am    Once\tB",
+        // Beyond U+FFFF a character takes two UTF-16 units from D800 on, so it sorts before
+        // U+FF21, where its UTF-8 bytes (F0...) would sort after that one's (EF...).
+        "12/20/2026    07:05 am    Once\t\xEF\xBC\xA1",
+        "12/20/2026    07:05 am    Once\t\xF0\x9F\x98\x80",
+        "12/20/2026    07:05 am    Once\t\xC3\xA9",
+        "12/20/2026    07:05 am    Once\tB",
+    };
+    SortAlarmLines(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "01/02/2027    09:00 am    Once\tz",
+                         "12/20/2026    07:05 am    Once\ta",
+                         "12/20/2026    07:05 am    Once\tB",
+                         "12/20/2026    07:05 am    Once\tB",
+                         "12/20/2026    07:05 am    Once\t\xC3\xA9",
+                         "12/20/2026    07:05 am    Once\t\xF0\x9F\x98\x80",
+                         "12/20/2026    07:05 am    Once\t\xEF\xBC\xA1",
+                     }));
 }
 
 }  // namespace

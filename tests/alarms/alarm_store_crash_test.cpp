@@ -41,6 +41,8 @@ constexpr std::uint32_t kIdsPerRun = 1000000;
 constexpr int kReadyTimeoutMillis = 10000;
 const std::string kFileNames[] = {"tockwise.dat", "tockwise.old", "tockwise.ini"};
 const std::string kStagedBackupName = "tockwise.old.new";
+// The lock every writer holds beside the alarm file; it holds nothing.
+const std::string kLockName = "tockwise.lock";
 
 AlarmStorePaths PathsIn(const fs::path& folder) {
     return {folder / kFileNames[0], folder / kFileNames[1], folder / kFileNames[2]};
@@ -244,13 +246,13 @@ private:
 };
 
 // Files beside the store's own: the temporary files of writes that a kill cut off. The staged
-// backup has one fixed name and is not counted.
+// backup has one fixed name and is not counted, nor is the lock file.
 std::vector<std::string> StrayFiles(const fs::path& folder) {
     std::vector<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
         if (std::find(std::begin(kFileNames), std::end(kFileNames), name) == std::end(kFileNames) &&
-            name != kStagedBackupName) {
+            name != kStagedBackupName && name != kLockName) {
             found.push_back(name);
         }
     }

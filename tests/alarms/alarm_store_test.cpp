@@ -393,7 +393,8 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
 
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "tockwise.dat" || name == "tockwise.ini" || name == "tockwise.old")
+        EXPECT_TRUE(name == "tockwise.dat" || name == "tockwise.ini" || name == "tockwise.old" ||
+                    name == "tockwise.lock")
             << "left behind: " << name;
     }
     EXPECT_EQ(cursor.depth, 0);

@@ -37,11 +37,25 @@ for program in tockwise tw_alarm; do
 done
 for file in share/tockwise/tockwise.html share/tockwise/sounds/alarm.wav \
   share/tockwise/sounds/chime.wav share/tockwise/sounds/reminder.wav \
-  share/icons/hicolor/scalable/apps/tockwise.svg share/applications/org.tockwise.Clock.desktop; do
+  share/icons/hicolor/scalable/apps/tockwise.svg share/applications/org.tockwise.Clock.desktop \
+  share/man/man1/tockwise.1; do
   [ -s "$root/$file" ] && pass "$file is installed" || fail "$file is missing or empty"
 done
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/tockwise.svg" ||
   fail "the scalable icon is no SVG picture"
+
+# The installed command line sets, lists and deletes an alarm without a display or a clock.
+cli_home="$work/cli-home"
+mkdir -p "$cli_home"
+env -u DISPLAY TOCKWISE_HOME="$cli_home" "$root/bin/tockwise" --add 7:30am --date 2099-01-02 \
+  --message installed >/dev/null && pass "the installed tockwise --add sets an alarm" ||
+  fail "the installed tockwise --add failed"
+listed=$(env -u DISPLAY TOCKWISE_HOME="$cli_home" "$root/bin/tockwise" --list)
+[ "$listed" = "$(printf '1  01/02/2099    07:30 am    Once\tinstalled')" ] &&
+  pass "the installed tockwise --list shows it" || fail "tockwise --list showed: $listed"
+env -u DISPLAY TOCKWISE_HOME="$cli_home" "$root/bin/tockwise" --delete 1 >/dev/null &&
+  [ ! -e "$cli_home/tockwise.dat" ] && pass "the installed tockwise --delete 1 deletes it" ||
+  fail "the installed tockwise --delete 1 left the alarm"
 
 # Each PNG icon is a picture of the size its folder names; 48x48, the size the icon theme rules
 # require, is among them.

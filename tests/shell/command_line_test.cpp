@@ -148,8 +148,8 @@ TEST(ProgramCommandLine, AnswersBeforeTheToolkitStarts) {
 
 TEST(ProgramCommandLine, HelpNamesTheProgramsOwnOptions) {
     const ProgramRun clock = RunProgram(TOCKWISE_PROGRAM, {"--help"});
-    for (const char* option :
-         {"--help", "--version", "--install-autostart", "--remove-autostart"}) {
+    for (const char* option : {"--help", "--version", "--install-autostart", "--remove-autostart",
+                               "--add", "--list", "--delete"}) {
         SCOPED_TRACE(option);
         const std::string line = std::string(" ") + option + " ";
         EXPECT_NE(clock.out.find(line), std::string::npos) << clock.out;
