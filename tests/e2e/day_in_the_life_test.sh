@@ -232,7 +232,7 @@ wait_for "$patience" is_above && pass "the reminded icon is top-most" || fail "t
 xdotool mousemove --window "$(notice_icon)" 20 20 click 1
 wait_for "$patience" seen_more_than 1 0 &&
   pass "acknowledging told the clock" || fail "no AM_DISPATCHER_DONE after a click"
-xdotool key Escape
+close_notice_menu
 wait_for "$patience" icon_is acked && pass "a click acknowledges: the yellow bell" || fail "icon state after a click: $(icon_state)"
 ticks=$(bus_count 0)
 reminders=$(times_heard reminder.wav)

@@ -253,6 +253,24 @@ icon_state() {
     "$bin/notice_probe" state "$work/icon.png"
 }
 icon_is() { [ "$(icon_state)" = "$1" ]; }
+# The notice's menu: a visible window of the notice other than its icon and its open window.
+notice_menu() {
+  xdotool search --all --onlyvisible --pid "$notice" 2>/dev/null |
+    grep -vx -e "$(notice_icon)" -e "$(visible_window '^Tockwise Alarm$' "$notice")" | head -n1
+}
+notice_menu_shown() { [ -n "$(notice_menu)" ]; }
+notice_menu_closed() { [ -z "$(notice_menu)" ]; }
+# Closes the menu that a click on the notice's icon opened. The menu takes the keyboard only once
+# it shows, and an Escape sent before is lost, so Escape waits for it and is sent again until the
+# menu has gone.
+close_notice_menu() {
+  wait_for "$patience" notice_menu_shown || { fail "the notice's menu did not open"; return 1; }
+  for _ in $(seq 30); do
+    xdotool key Escape
+    wait_for 10 notice_menu_closed && return 0
+  done
+  fail "the notice's menu did not close"
+}
 # Whether the window $1 (the notice's icon when not given) stands in the top-most band.
 is_above() {
   xprop -id "${1:-$(notice_icon)}" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE

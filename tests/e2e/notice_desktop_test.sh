@@ -66,7 +66,7 @@ xdotool mousemove --window "$icon" 20 20 click 1
 wait_for "$patience" reported_done && pass "acknowledging told the clock" ||
   fail "no AM_DISPATCHER_DONE after acknowledging"
 # The menu stands over the icon; once it is closed the icon shows again.
-xdotool key Escape
+close_notice_menu
 if wait_for "$patience" icon_is acked; then
   pass "a click acknowledges: the yellow bell"
 else
