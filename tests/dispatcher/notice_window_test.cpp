@@ -29,6 +29,20 @@ std::string ManyLines(int count) {
     return message;
 }
 
+// Offers the alarm to the notice as the clock does, through a real shared block.
+void TakeThroughABlock(NoticeWindow& notice, const NoticeState& state,
+                       const alarms::AlarmRecord& alarm) {
+    alarms::AlarmBlockBytes bytes = alarms::FillAlarmBlock(alarm);
+    platform::SharedBlock block;
+    ASSERT_TRUE(block.Create(bytes.data(), bytes.size()));
+    NoticeMessage offer;
+    offer.kind = NoticeMessageKind::AlarmMsg;
+    offer.code = alarms::AM_NEW_ALARM;
+    offer.lParam = block.Handle();
+    notice.Send(offer);
+    ASSERT_TRUE(state.HasAlarm);
+}
+
 // The notice as the program runs it, on the offscreen screen, handed its alarm through a real
 // shared block.
 class NoticeWindowTest : public ::testing::Test {
@@ -40,17 +54,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Icon()));
     }
 
-    void Take(const alarms::AlarmRecord& alarm) {
-        alarms::AlarmBlockBytes bytes = alarms::FillAlarmBlock(alarm);
-        platform::SharedBlock block;
-        ASSERT_TRUE(block.Create(bytes.data(), bytes.size()));
-        NoticeMessage offer;
-        offer.kind = NoticeMessageKind::AlarmMsg;
-        offer.code = alarms::AM_NEW_ALARM;
-        offer.lParam = block.Handle();
-        window.Send(offer);
-        ASSERT_TRUE(state.HasAlarm);
-    }
+    void Take(const alarms::AlarmRecord& alarm) { TakeThroughABlock(window, state, alarm); }
 
     QWindow* IconHandle() { return window.Icon().windowHandle(); }
     QPoint IconMiddle() { return window.Icon().PictureRect().center(); }
@@ -174,16 +178,7 @@ TEST_F(NoticeWindowTest, AMenuKeyOnTheFocusedNoticeOpensTheMenuAndAcknowledges) 
         NoticeWindow notice{fresh, ownBus};
         notice.Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice.Icon()));
-        alarms::AlarmBlockBytes bytes =
-            alarms::FillAlarmBlock(testsupport::MakeAlarm(7, 5, "wake"));
-        platform::SharedBlock block;
-        ASSERT_TRUE(block.Create(bytes.data(), bytes.size()));
-        NoticeMessage offer;
-        offer.kind = NoticeMessageKind::AlarmMsg;
-        offer.code = alarms::AM_NEW_ALARM;
-        offer.lParam = block.Handle();
-        notice.Send(offer);
-        ASSERT_TRUE(fresh.HasAlarm);
+        TakeThroughABlock(notice, fresh, testsupport::MakeAlarm(7, 5, "wake"));
         notice.Icon().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&notice.Icon()));
 

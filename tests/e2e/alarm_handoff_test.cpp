@@ -41,11 +41,8 @@ constexpr int kPatienceMs = 30000;
 class AlarmHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QDBusConnection::sessionBus().isConnected()) {
-            GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
-        }
-        if (!fs::exists(TW_FAKETIME_LIBRARY)) {
-            GTEST_SKIP() << "libfaketime is not installed";
+        if (const std::optional<std::string> missing = e2e::WhyNoFakedClock()) {
+            GTEST_SKIP() << *missing;
         }
         ASSERT_TRUE(fs::exists(fs::path(TOCKWISE_PROGRAM).parent_path() / "tw_alarm"));
         ASSERT_TRUE(watch.Subscribe());

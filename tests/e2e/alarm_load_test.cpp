@@ -41,11 +41,8 @@ constexpr int kPatienceMs = 30000;
 // the offer of a witness alarm due late that day. The clock posts its broadcasts in order, so one
 // that should not have come would be seen before it.
 TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
-    }
-    if (!fs::exists(TW_FAKETIME_LIBRARY)) {
-        GTEST_SKIP() << "libfaketime is not installed";
+    if (const std::optional<std::string> missing = e2e::WhyNoFakedClock()) {
+        GTEST_SKIP() << *missing;
     }
     testsupport::TempFolder home;
     testsupport::MessageBoxRecorder messages;

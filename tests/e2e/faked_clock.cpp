@@ -36,6 +36,16 @@ std::time_t RealNow() {
     return now.tv_sec;
 }
 
+std::optional<std::string> WhyNoFakedClock() {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        return "no session bus; ctest runs this under dbus-run-session";
+    }
+    if (!fs::exists(TW_FAKETIME_LIBRARY)) {
+        return "libfaketime is not installed";
+    }
+    return std::nullopt;
+}
+
 std::set<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     std::set<pid_t> children;
     std::error_code error;

@@ -21,6 +21,9 @@ class QDBusMessage;
 namespace e2e {
 
 std::time_t UtcAt(int year, int month, int day, int hour, int minute, int second);
+
+// Why the faked clock cannot run here (no session bus, no libfaketime), or nothing when it can.
+std::optional<std::string> WhyNoFakedClock();
 // The real time (UTC), read from the same precise clock as the faked time of the programs.
 std::time_t RealNow();
 

@@ -28,11 +28,8 @@ constexpr std::time_t kMinute = 60;
 class ForeignReportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QDBusConnection::sessionBus().isConnected()) {
-            GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
-        }
-        if (!fs::exists(TW_FAKETIME_LIBRARY)) {
-            GTEST_SKIP() << "libfaketime is not installed";
+        if (const std::optional<std::string> missing = e2e::WhyNoFakedClock()) {
+            GTEST_SKIP() << *missing;
         }
         ASSERT_TRUE(bus.Subscribe());
         store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
