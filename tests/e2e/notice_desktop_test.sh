@@ -143,5 +143,29 @@ bus_settled || fail "the bus watch does not answer"
 [ "$(bus_count 1)" -eq 1 ] && pass "the clock was told exactly once" ||
   fail "AM_DISPATCHER_DONE seen $(bus_count 1) times"
 
+# Without a mouse: a second notice, given the keyboard, is acknowledged by the desktop's menu key
+# (openbox keeps Alt+Space for its own window menu); the menu opens and the clock is told.
+"$bin/tw_alarm" >"$work/notice2.log" 2>&1 &
+notice=$!
+pids+=($notice)
+notice_title='^ 08:15 am $'
+wait_for_window '^ 12:00 am $' "$notice" >/dev/null || fail "the second notice showed no icon"
+"$bin/notice_probe" offer 8 15 0x00C0FFC0 "Feed the cat" || fail "the second notice took no alarm"
+if icon=$(wait_for_window "$notice_title" "$notice"); then
+  wait_for "$patience" icon_is alarm || fail "the second icon does not ring: $(icon_state)"
+  keyboard_to "$icon"
+  xdotool key shift+F10
+  wait_for "$patience" notice_menu_shown && pass "Shift+F10 opens the notice's menu" ||
+    fail "no menu after Shift+F10"
+  close_notice_menu
+  wait_for "$patience" icon_is acked && pass "the keyboard acknowledges: the yellow bell" ||
+    fail "no acknowledged icon after Shift+F10: $(icon_state)"
+  bus_settled || fail "the bus watch does not answer"
+  [ "$(bus_count 1)" -eq 2 ] && pass "acknowledging from the keyboard told the clock" ||
+    fail "AM_DISPATCHER_DONE seen $(bus_count 1) times in all"
+else
+  fail "no icon titled ' 08:15 am '"
+fi
+
 [ "$failures" -eq 0 ] || { echo "--- notice log"; cat "$work/notice.log"; echo "--- bus"; cat "$work/bus.log"; }
 exit "$failures"
