@@ -27,6 +27,9 @@ cat >"$work/dunstrc" <<CONFIG
 [global]
     dmenu = $work/choose-snooze
     history_length = 50
+    # Beside the notices' bells, which take the bottom row, for the screenshot.
+    origin = bottom-left
+    offset = 520x12
 CONFIG
 
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
