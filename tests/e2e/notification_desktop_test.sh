@@ -27,6 +27,8 @@ cat >"$work/dunstrc" <<CONFIG
 [global]
     dmenu = $work/choose-snooze
     history_length = 50
+    # Markup in the body, as dunst's own configuration has it, so the message's is escaped.
+    markup = full
     # Beside the notices' bells, which take the bottom row, for the screenshot.
     origin = bottom-left
     offset = 520x12
@@ -69,14 +71,15 @@ icon_state() {
 icon_is() { [ "$(icon_state)" = "$1" ]; }
 notice_is_open() { [ -n "$(notice_window '^Tockwise Alarm$')" ]; }
 
-# Starts a notice and hands it the alarm of 7:05 with a message of two lines.
+# Starts a notice and hands it the alarm of 7:05 with a message of two lines, one with the
+# characters of markup.
 start_notice() {
   "$bin/tw_alarm" >"$work/notice.log" 2>&1 &
   notice=$!
   pids+=($notice)
   wait_for 100 xdotool search --all --onlyvisible --pid "$notice" --name '^ 12:00 am $' ||
     fail "the notice's icon did not show"
-  "$bin/notice_probe" offer 7 5 0x00C0FFC0 "Water the plants" "and the lemon tree" ||
+  "$bin/notice_probe" offer 7 5 0x00C0FFC0 "Water the plants" "& the <lemon> tree" ||
     fail "the notice did not take the offered alarm"
   wait_for 50 xdotool search --all --onlyvisible --pid "$notice" --name '^ 07:05 am $' ||
     fail "no icon titled ' 07:05 am '"
@@ -109,7 +112,8 @@ expect_in_call() {
 expect_in_call 'string "Tockwise"' "the application name Tockwise"
 expect_in_call 'string "07:05 am"' "the alarm's time as summary"
 expect_in_call 'string "Water the plants' "the message as body"
-expect_in_call 'and the lemon tree"' "the message's second line"
+# dunst shows markup in the body, so the message's own is escaped.
+expect_in_call '&amp; the &lt;lemon&gt; tree"' "the message's second line, its markup escaped"
 expect_in_call 'string "snooze"' "a snooze action"
 expect_in_call 'string "Snooze"' "labelled Snooze"
 expect_in_call 'string "default"' "a default action"
