@@ -91,9 +91,13 @@ dbus-monitor --session "interface='org.freedesktop.Notifications',member='Notify
   >"$work/bus.log" 2>&1 &
 pids+=($!)
 wait_for 50 grep -q 'NameAcquired\|member=' "$work/bus.log" || sleep 0.3
-"$bin/tw_alarm" >"$work/notice.log" 2>&1 &
+# The notice says on a pipe when it listens, as it tells the clock; there is no window to wait for.
+mkfifo "$work/ready"
+exec 7<>"$work/ready"
+TOCKWISE_READY_FD=7 "$bin/tw_alarm" >"$work/notice.log" 2>&1 &
 notice=$!
 pids+=($notice)
+read -r -t 30 -n 1 -u 7 _ || fail "the notice on Wayland did not say it was ready"
 if "$bin/notice_probe" offer 7 5 0x00C0FFC0 "Water the plants"; then
   pass "a notice on Wayland takes its alarm"
 else
