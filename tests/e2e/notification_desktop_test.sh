@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The alarm's desktop notification, with a real notification server (dunst) on the test's own
 # bus and X server: a notice that takes an alarm posts one notification with the alarm's time and
-# message; acknowledging the bell takes it back; the notification's default action opens the
-# notice and its "Snooze" snoozes it; a signal in the server's name from anyone else is not
-# heard; with Notify=0 nothing is posted; with no server the alarm still reaches its bell.
+# message, and a reminder posts it again in its place; acknowledging the bell takes it back; the
+# notification's default action opens the notice and its "Snooze" snoozes it; a signal in the
+# server's name from anyone else is not heard; with Notify=0 nothing is posted; with no server the
+# alarm still reaches its bell.
 # Usage: notification_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
@@ -97,7 +98,9 @@ acknowledge() {
   xdotool key Escape
 }
 
-# --- An alarm posts one notification with its time and message; acknowledging takes it back.
+# --- An alarm posts one notification with its time and message; a reminder posts it again in
+# its place; acknowledging takes it back.
+printf '[Alarms]\nRemindTime=1\n' >"$ini"
 mark=$(log_mark)
 start_notice
 if wait_for 100 displayed_is 1; then
@@ -125,6 +128,21 @@ grep -A1 '"suppress-sound"' <<<"$call" | grep -q 'boolean true' &&
   pass "the server is asked for no sound" || fail "no suppress-sound hint"
 grep -q '"image-data"' <<<"$call" && pass "the clock face goes as its picture" || fail "no image-data"
 "$bin/grab_screen" "$shots/notification-beside-bell.png" 2>/dev/null
+
+# A minute's tick, as the clock broadcasts it, brings the reminder.
+dbus-send --session --type=signal /org/tockwise/AlarmMsg org.tockwise.AlarmMsg.AlarmMsg \
+  uint16:0 uint32:0
+if wait_for 50 eval '[ "$(notify_calls "$mark")" -ge 2 ]'; then
+  pass "a reminder posts the notification again"
+else
+  fail "no second Notify after a reminder"
+fi
+replaces=$(log_since "$mark" | grep -A2 'member=Notify$' | sed -n 's/^ *uint32 \([0-9]*\)$/\1/p' | tail -n1)
+[ -n "$replaces" ] && [ "$replaces" -ne 0 ] && pass "the reminder's post replaces the first" ||
+  fail "the reminder's Notify replaces id '$replaces'"
+wait_for 30 displayed_is 1 && pass "the server still holds one notification" ||
+  fail "the server holds $(displayed) notifications after the reminder"
+rm -f "$ini"
 
 # A signal in the server's name from another program is not heard: the notice stays as it is.
 for id in 1 2 3 4 5 6 7 8; do
