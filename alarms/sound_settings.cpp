@@ -71,6 +71,8 @@ SoundSettings ReadSoundSettings(const std::filesystem::path& ini) {
     settings.soundEntries = ReadSoundChoices(ini);
     settings.SnoozeTime = ReadMinutes(resources::kSnoozeTimeKey, kDefaultSnoozeTime, ini);
     settings.RemindTime = ReadMinutes(resources::kRemindTimeKey, kDefaultRemindTime, ini);
+    settings.Notify =
+        platform::GetPrivateProfileInt(kAlarmsSection, resources::kNotifyKey, 1, ini) != 0;
     return settings;
 }
 
@@ -102,6 +104,11 @@ bool WriteSoundSettings(const std::filesystem::path& ini,
             platform::WritePrivateProfileString(write.section, write.key, write.value, ini);
     }
     return allWritten;
+}
+
+bool WriteNotify(const std::filesystem::path& ini, bool notify) {
+    return platform::WritePrivateProfileString(kAlarmsSection, resources::kNotifyKey,
+                                               notify ? "1" : "0", ini);
 }
 
 void BuildSoundSlots(SoundSettings& settings) {

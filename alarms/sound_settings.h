@@ -47,6 +47,8 @@ struct SoundSettings {
     std::array<SoundSlot, kSoundSlotCount> soundSlots;       // chime, alarm
     std::uint16_t SnoozeTime{kDefaultSnoozeTime};
     std::uint16_t RemindTime{kDefaultRemindTime};
+    // Each alarm is also posted as a desktop notification.
+    bool Notify = true;
 };
 
 // The file a sound plays: its directory and wave name joined as they are, no separator added;
@@ -57,7 +59,8 @@ std::optional<std::string> SoundPath(const SoundChoice& sound);
 std::array<SoundChoice, kSoundEventCount> ReadSoundChoices(const std::filesystem::path& ini);
 
 // The sounds and the snooze and reminder minutes, each with its default where the file or the
-// key is missing; minutes beyond 16 bits are held at the largest. The slots are left off.
+// key is missing; minutes beyond 16 bits are held at the largest; Notify is on unless the key
+// reads 0. The slots are left off.
 SoundSettings ReadSoundSettings(const std::filesystem::path& ini);
 
 // Writes the six sound keys and the two minute texts, as given, in the order in which they have
@@ -65,6 +68,9 @@ SoundSettings ReadSoundSettings(const std::filesystem::path& ini);
 bool WriteSoundSettings(const std::filesystem::path& ini,
                         const std::array<SoundChoice, kSoundEventCount>& sounds,
                         std::string_view snoozeText, std::string_view remindText);
+
+// Writes the Notify key: "1" or "0". False when the write failed.
+bool WriteNotify(const std::filesystem::path& ini, bool notify);
 
 // Makes the chime and alarm slots from their sounds: a slot plays its SoundPath, and is off while
 // the wave name is "<none>", keeping the path it had.

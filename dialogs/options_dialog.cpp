@@ -70,6 +70,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
     SelectWaveName();
     ui_->snoozeEdit->setText(QString::number(settings_.SnoozeTime));
     ui_->remindEdit->setText(QString::number(settings_.RemindTime));
+    ui_->notifyBox->setChecked(settings_.Notify);
     {
         const QSignalBlocker blocker(ui_->eventList);
         ui_->eventList->setCurrentRow(alarms::kChimeEvent);
@@ -157,6 +158,7 @@ void OptionsDialog::Test() {
 
 void OptionsDialog::accept() {
     sound_.Play({}, platform::kSndSync);
+    settings_.Notify = ui_->notifyBox->isChecked();
     const bool saved = SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
                                    ui_->remindEdit->text().toStdString(), ini_);
     if (!saved) {

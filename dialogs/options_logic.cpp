@@ -133,8 +133,9 @@ bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
                  std::string_view remindTyped, const std::filesystem::path& ini) {
     const std::string snoozeText = MinuteText(snoozeTyped);
     const std::string remindText = MinuteText(remindTyped);
-    const bool allWritten =
+    bool allWritten =
         alarms::WriteSoundSettings(ini, settings.soundEntries, snoozeText, remindText);
+    allWritten &= alarms::WriteNotify(ini, settings.Notify);
     settings.SnoozeTime = MinuteValue(snoozeText);
     settings.RemindTime = MinuteValue(remindText);
     alarms::BuildSoundSlots(settings);

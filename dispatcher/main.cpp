@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = dispatcher::RunNoticeCommandLine(argc, argv)) {
         return *status;
     }
-    platform::PrepareDisplayConnection();
+    platform::PrepareDisplayConnection("tw_alarm");
     QApplication app(argc, argv);
     return dispatcher::RunNoticeProgram(app);
 }

@@ -41,6 +41,10 @@ public:
     virtual void ScrollContent(int dx, int dy) = 0;
     // Paints what is waiting to be painted at once.
     virtual void UpdateNow() = 0;
+    // Posts the alarm's desktop notification (UTF-8 texts), in place of the one posted before.
+    virtual void PostNotification(std::string_view summary, std::string_view body) = 0;
+    // Takes the desktop notification back.
+    virtual void WithdrawNotification() = 0;
     // Ends the program's event loop with that status.
     virtual void Quit(int status) = 0;
 };

@@ -66,6 +66,9 @@ struct NoticeState {
     std::uint16_t RemindTime{alarms::kDefaultRemindTime};
     bool ReminderSoundOn = false;
     std::string ReminderSoundPath;
+    // The alarm is also shown as a desktop notification, and one is posted now.
+    bool Notify = false;
+    bool NotificationPosted = false;
 
     NoticeIcon CurrentIcon = NoticeIcon::Alarm;
 

@@ -28,6 +28,11 @@ constexpr int kIconMargin = 8;
 // The clock's icon takes the first place of the bottom row; the notices share the next ones.
 constexpr int kNoticePlaces = 6;
 constexpr int kScreenFraction = 3;
+constexpr int kNotificationIconSide = 64;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -59,6 +64,11 @@ NoticeWindow::NoticeWindow(NoticeState& state, platform::AlarmBus& bus)
             Qt::QueuedConnection);
     connect(&textWidget_, &NoticeTextWidget::CloseRequested, this,
             [this] { Send(NoticeMessageKind::Destroy); });
+    // The notification's answers are the bell's: a click opens, "Snooze" snoozes.
+    connect(&notification_, &platform::DesktopNotification::DefaultInvoked, this,
+            &NoticeWindow::Open);
+    connect(&notification_, &platform::DesktopNotification::SnoozeInvoked, this,
+            [this] { Send(NoticeMessageKind::RightButton); });
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &icon_);
     connect(close, &QShortcut::activated, this, [this] { Send(NoticeMessageKind::Destroy); });
     // The keyboard's way to the menu, and so to acknowledging the alarm: Alt+Space, and the
@@ -231,6 +241,15 @@ void NoticeWindow::ScrollContent(int dx, int dy) {
 
 void NoticeWindow::UpdateNow() {
     textWidget_.UpdateNow();
+}
+
+void NoticeWindow::PostNotification(std::string_view summary, std::string_view body) {
+    notification_.Post(FromUtf8(summary), FromUtf8(body),
+                       resources::ClockAppImage(kNotificationIconSide));
+}
+
+void NoticeWindow::WithdrawNotification() {
+    notification_.Withdraw();
 }
 
 // The last broadcast must reach the bus before the program ends.

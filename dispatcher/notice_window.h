@@ -8,6 +8,7 @@
 #include "dispatcher/notice_text_widget.h"
 #include "dispatcher/notice_window_proc.h"
 #include "platform/alarm_bus.h"
+#include "platform/desktop_notification.h"
 #include "platform/icon_window.h"
 #include "platform/sound.h"
 
@@ -47,6 +48,8 @@ public:
     void SetScrollPos(ScrollBar bar, int position) override;
     void ScrollContent(int dx, int dy) override;
     void UpdateNow() override;
+    void PostNotification(std::string_view summary, std::string_view body) override;
+    void WithdrawNotification() override;
     void Quit(int status) override;
 
 protected:
@@ -64,6 +67,7 @@ private:
     platform::IconWindow icon_;
     NoticeTextWidget textWidget_;
     platform::SoundPlayer sound_;
+    platform::DesktopNotification notification_;
     std::unique_ptr<QMenu> menu_;
     bool sized_ = false;
 };

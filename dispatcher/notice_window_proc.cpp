@@ -7,6 +7,7 @@
 #include "alarms/alarm_protocol.h"
 #include "alarms/calendar.h"
 #include "alarms/sound_settings.h"
+#include "dispatcher/notification_text.h"
 #include "platform/sound.h"
 
 namespace dispatcher {
@@ -29,6 +30,24 @@ void ReportDone(NoticeState& state, NoticePlatform& platform) {
     if (!state.DoneReported) {
         state.DoneReported = true;
         platform.PostAlarmMsg(alarms::AM_DISPATCHER_DONE);
+    }
+}
+
+// The notification follows the ringing alarm: posted with it and again with each reminder.
+void PostNotification(NoticeState& state, NoticePlatform& platform) {
+    if (!state.Notify) {
+        return;
+    }
+    // The text after the leading CR LF is the message, or the notice's own text for none.
+    platform.PostNotification(NotificationSummary(state.NoticeAlarm.hour, state.NoticeAlarm.minute),
+                              NotificationBody(std::string_view(state.NoticeText).substr(2)));
+    state.NotificationPosted = true;
+}
+
+void WithdrawNotification(NoticeState& state, NoticePlatform& platform) {
+    if (state.NotificationPosted) {
+        state.NotificationPosted = false;
+        platform.WithdrawNotification();
     }
 }
 
@@ -65,8 +84,10 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
         alarms::SoundPath(settings.soundEntries[alarms::kReminderEvent]);
     state.ReminderSoundOn = reminder.has_value();
     state.ReminderSoundPath = reminder.value_or("");
+    state.Notify = settings.Notify;
     state.HasAlarm = true;
     platform.SetTitle(TimeTitle(state));
+    PostNotification(state, platform);
 }
 
 void Remind(NoticeState& state, NoticePlatform& platform) {
@@ -78,6 +99,7 @@ void Remind(NoticeState& state, NoticePlatform& platform) {
     platform.ShowIcon();
     state.CurrentIcon = NoticeIcon::Alarm;
     platform.Repaint();
+    PostNotification(state, platform);
 }
 
 void MinuteStep(NoticeState& state, NoticePlatform& platform) {
@@ -131,6 +153,7 @@ void Acknowledge(NoticeState& state, NoticePlatform& platform) {
     state.CurrentIcon = NoticeIcon::Acked;
     ReportDone(state, platform);
     state.Acked = true;
+    WithdrawNotification(state, platform);
     platform.SetTopMost(false);
     platform.Repaint();
 }
@@ -139,6 +162,7 @@ NoticeReply OpenRequest(NoticeState& state, NoticePlatform& platform) {
     state.CurrentIcon = NoticeIcon::Viewed;
     state.Viewed = true;
     state.Opened = true;
+    WithdrawNotification(state, platform);
     platform.SetTopMost(false);
     MeasureView(state.view, platform.MeasureFont());
     platform.SetTitle(kOpenTitle);
@@ -197,6 +221,7 @@ void Destroy(NoticeState& state, NoticePlatform& platform) {
     if (!state.Acked) {
         ReportDone(state, platform);
     }
+    WithdrawNotification(state, platform);
     platform.Quit(kQuitStatus);
 }
 

@@ -24,6 +24,9 @@ inline constexpr char kReminderWaveKey[] = "Bwave";
 inline constexpr char kReminderPathKey[] = "Bpath";
 inline constexpr char kSnoozeTimeKey[] = "SnoozeTime";
 inline constexpr char kRemindTimeKey[] = "RemindTime";
+// [Alarms]: 0 keeps alarms off the desktop's notification list; absent or any other number
+// shows them there too.
+inline constexpr char kNotifyKey[] = "Notify";
 
 // The sound name that stands for no sound.
 inline constexpr char kNoSound[] = "<none>";

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = shell::RunClockCommandLine(argc, argv)) {
         return *status;
     }
-    platform::PrepareDisplayConnection();
+    platform::PrepareDisplayConnection("tockwise");
     QApplication app(argc, argv);
     return shell::RunClockProgram(app);
 }

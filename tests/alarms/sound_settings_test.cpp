@@ -51,6 +51,31 @@ TEST(SoundSettings, ReadWithTheirDefaults) {
     }
 }
 
+TEST(SoundSettings, NotifyIsOnUnlessItReadsZero) {
+    struct Case {
+        const char* ini;
+        bool notify;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"[Alarms]\nNotify=0\n", false},
+        {"[Alarms]\nNotify=1\n", true},
+        {"[Alarms]\nNotify=7\n", true},
+        {"[Alarms]\nNotify=off\n", false},
+        {"[Tockwise]\nNotify=0\n", true},
+    };
+    testsupport::TempFolder folder;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.ini);
+        testsupport::WriteFileBytes(folder / "tockwise.ini", row.ini);
+        EXPECT_EQ(ReadSoundSettings(folder / "tockwise.ini").Notify, row.notify);
+    }
+    for (const bool notify : {false, true}) {
+        ASSERT_TRUE(WriteNotify(folder / "tockwise.ini", notify));
+        EXPECT_EQ(ReadSoundSettings(folder / "tockwise.ini").Notify, notify);
+    }
+}
+
 TEST(SoundSettings, AMissingFileGivesTheDefaults) {
     testsupport::TempFolder folder;
     const SoundSettings read = ReadSoundSettings(folder / "absent" / "tockwise.ini");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +49,8 @@ protected:
         path = dialog->findChild<QLabel*>("pathText");
         snooze = dialog->findChild<QLineEdit*>("snoozeEdit");
         remind = dialog->findChild<QLineEdit*>("remindEdit");
-        ASSERT_TRUE(events && files && path && snooze && remind);
+        notify = dialog->findChild<QCheckBox*>("notifyBox");
+        ASSERT_TRUE(events && files && path && snooze && remind && notify);
     }
 
     QPushButton* Button(const char* name) { return dialog->findChild<QPushButton*>(name); }
@@ -82,6 +84,7 @@ protected:
     QLabel* path = nullptr;
     QLineEdit* snooze = nullptr;
     QLineEdit* remind = nullptr;
+    QCheckBox* notify = nullptr;
 };
 
 TEST_F(OptionsDialogTest, OpensWithTheEventsTheChimesFolderAndTheMinutes) {
@@ -149,7 +152,7 @@ TEST_F(OptionsDialogTest, NoneDisablesTheChimeSlotAndStillWritesCpath) {
         << "an off slot keeps the path it had";
 }
 
-TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheEightKeysInTheirOrder) {
+TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheNineKeysInTheirOrder) {
     settings.soundEntries[kReminderEvent] = {"soft.wav", ""};
     ASSERT_NO_FATAL_FAILURE(Open());
 
@@ -158,7 +161,7 @@ TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheEightKeysInTheirOrder) {
     EXPECT_EQ(ReadFileBytes(ini), "[Tockwise]\nCwave=<none>\nAwave=<none>\nCpath=" + Dir(sounds) +
                                       "\nApath=" + Dir(sounds) +
                                       "\n\n[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=15\n"
-                                      "RemindTime=2\n");
+                                      "RemindTime=2\nNotify=1\n");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -237,6 +240,8 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
         DoubleClickRow(files, "[sub]");
         ClickRow(files, "deep.wav");
         Type(snooze, "42");
+        QTest::mouseClick(notify, Qt::LeftButton);
+        ASSERT_FALSE(notify->isChecked());
         ASSERT_EQ(settings.soundEntries[kChimeEvent].waveName, "b.wav");
         ASSERT_EQ(settings.soundEntries[kReminderEvent].waveName, "deep.wav");
 
@@ -257,6 +262,24 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
         EXPECT_EQ(settings.soundEntries, stored);
         EXPECT_EQ(settings.soundSlots, slotsBefore);
         EXPECT_EQ(settings.SnoozeTime, 9);
+        EXPECT_TRUE(settings.Notify);
+    }
+}
+
+TEST_F(OptionsDialogTest, TheNotificationBoxShowsTheSettingAndOkWritesIt) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored);
+        settings.Notify = stored;
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EXPECT_EQ(notify->text(), "Also show alarms as desktop notifications");
+        EXPECT_EQ(notify->isChecked(), stored);
+
+        QTest::mouseClick(notify, Qt::LeftButton);
+        QTest::mouseClick(Button("okButton"), Qt::LeftButton);
+
+        EXPECT_EQ(settings.Notify, !stored);
+        EXPECT_EQ(Ini("Alarms", "Notify"), stored ? "0" : "1");
+        EXPECT_EQ(alarms::ReadSoundSettings(ini).Notify, !stored);
     }
 }
 
@@ -299,8 +322,8 @@ TEST_F(OptionsDialogTest, KeysFollowTheTabOrderAndEnterActsAsOk) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(QApplication::focusWidget(), events);
 
-    const char* order[] = {"fileList",   "remindEdit",   "snoozeEdit", "okButton",
-                           "testButton", "cancelButton", "helpButton", "eventList"};
+    const char* order[] = {"fileList",     "remindEdit", "snoozeEdit", "okButton", "testButton",
+                           "cancelButton", "helpButton", "notifyBox",  "eventList"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(QApplication::focusWidget());

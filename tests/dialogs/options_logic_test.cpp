@@ -187,7 +187,9 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     settings.soundEntries[kChimeEvent] = {waveName, directory};
     settings.soundEntries[kReminderEvent] = {waveName, directory};
 
+    settings.Notify = false;
     ASSERT_TRUE(SaveOptions(settings, "15", "2", ini));
+    EXPECT_EQ(platform::GetPrivateProfileString("Alarms", "Notify", "", 8, ini), "0");
 
     EXPECT_EQ(platform::GetPrivateProfileString("Tockwise", "Cwave", "", 1024, ini), waveName);
     EXPECT_EQ(platform::GetPrivateProfileString("Tockwise", "Cpath", "", 1024, ini), directory);

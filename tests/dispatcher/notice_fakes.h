@@ -69,6 +69,12 @@ public:
         calls.push_back("ScrollContent(" + std::to_string(dx) + ", " + std::to_string(dy) + ")");
     }
     void UpdateNow() override { calls.push_back("UpdateNow"); }
+    // The notification's posts and withdrawals go to their own list, so that the calls above
+    // read the same whether the alarm is also a desktop notification or not.
+    void PostNotification(std::string_view summary, std::string_view body) override {
+        notifications.push_back("Post(" + std::string(summary) + " | " + std::string(body) + ")");
+    }
+    void WithdrawNotification() override { notifications.push_back("Withdraw"); }
     void Quit(int status) override { calls.push_back("Quit(" + std::to_string(status) + ")"); }
 
     int Count(std::string_view call) const {
@@ -84,6 +90,7 @@ public:
     std::vector<std::string> calls;
     // The clock gave up on the notice in the moment it copied its block.
     bool clockGaveUp = false;
+    std::vector<std::string> notifications;
 
 private:
     static std::string Name(dispatcher::ScrollBar bar) {
