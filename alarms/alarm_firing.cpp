@@ -39,8 +39,8 @@ void BlockTaken(HandOff& handOff, FiringPlatform& platform) {
     handOff.stage = HandOffStage::Idle;
 }
 
-// No dispatcher will show the alarm: the clock takes back what it set up for one, and shows the
-// alarm itself so that it is not lost. A dispatcher that was offered the block and did not take
+// No notice will show the alarm: the clock takes back what it set up for one, and shows the
+// alarm itself so that it is not lost. A notice that was offered the block and did not take
 // it is ended, so that it neither shows a second copy later nor reports a count the clock has
 // already taken back; one that took it in that very moment wins, and is left to show it.
 void GiveUp(HandOff& handOff, FiringPlatform& platform) {
@@ -49,9 +49,9 @@ void GiveUp(HandOff& handOff, FiringPlatform& platform) {
             BlockTaken(handOff, platform);
             return;
         }
-        platform.EndDispatcher(handOff.process);
+        platform.EndNotice(handOff.process);
         // One that reported done before it took the block has been uncounted already.
-        if (handOff.countedDispatchers.erase(handOff.process) != 0) {
+        if (handOff.countedNotices.erase(handOff.process) != 0) {
             Uncount(handOff);
         }
     } else {
@@ -66,10 +66,10 @@ void CreateAlarmBlock(HandOff& handOff, FiringPlatform& platform, const AlarmRec
     handOff.AlarmBlockHandle = platform.ShareAlarmBlock(FillAlarmBlock(alarm));
 }
 
-// Starts the dispatcher and makes the block it is offered once it is ready.
+// Starts the notice and makes the block it is offered once it is ready.
 void BeginHandOff(HandOff& handOff, FiringPlatform& platform, const AlarmRecord& alarm) {
     handOff.alarm = alarm;
-    const std::uint32_t start = platform.StartDispatcher();
+    const std::uint32_t start = platform.StartNotice();
     if (start == 0) {
         platform.ShowAlarmItself(alarm);
         return;
@@ -194,27 +194,27 @@ void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t co
                     std::uint32_t /*lParam*/, const AlarmMsgSender& sender) {
     switch (code) {
         case AM_DISPATCHER_DONE: {
-            // Any program on the bus can send this; only a dispatcher the clock counts lowers the
-            // count, each once, or a ringing dispatcher would lose its minute ticks. A dispatcher
+            // Any program on the bus can send this; only a notice the clock counts lowers the
+            // count, each once, or a ringing notice would lose its minute ticks. A notice
             // that closes may be gone before its report is read, so its bus name, learnt when it
             // took its block, tells who it was.
             auto counted = std::find_if(
-                handOff.countedDispatchers.begin(), handOff.countedDispatchers.end(),
+                handOff.countedNotices.begin(), handOff.countedNotices.end(),
                 [&sender](const auto& entry) {
                     return (!sender.busName.empty() && entry.second == sender.busName) ||
                            (sender.process != 0 && entry.first == sender.process);
                 });
-            if (counted != handOff.countedDispatchers.end()) {
+            if (counted != handOff.countedNotices.end()) {
                 const std::int64_t process = counted->first;
-                handOff.countedDispatchers.erase(counted);
+                handOff.countedNotices.erase(counted);
                 Uncount(handOff);
-                platform.ForgetDispatcher(process);
+                platform.ForgetNotice(process);
             }
             return;
         }
         case AM_BLOCK_TAKEN: {
-            auto counted = handOff.countedDispatchers.find(sender.process);
-            if (sender.process == 0 || counted == handOff.countedDispatchers.end()) {
+            auto counted = handOff.countedNotices.find(sender.process);
+            if (sender.process == 0 || counted == handOff.countedNotices.end()) {
                 return;
             }
             counted->second = sender.busName;
@@ -228,31 +228,31 @@ void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t co
     }
 }
 
-void CountEarlierDispatchers(HandOff& handOff, const std::vector<AlarmMsgSender>& dispatchers) {
-    for (const AlarmMsgSender& dispatcher : dispatchers) {
+void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& notices) {
+    for (const AlarmMsgSender& notice : notices) {
         if (handOff.DispatcherCount < std::numeric_limits<std::int16_t>::max() &&
-            handOff.countedDispatchers.emplace(dispatcher.process, dispatcher.busName).second) {
+            handOff.countedNotices.emplace(notice.process, notice.busName).second) {
             ++handOff.DispatcherCount;
         }
     }
 }
 
-void DispatcherReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
+void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
                      std::int64_t process) {
     if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
         handOff.process = process;
-        handOff.countedDispatchers.emplace(process, std::string());
+        handOff.countedNotices.emplace(process, std::string());
         handOff.stage = HandOffStage::Offered;
         handOff.ticksWaited = 0;
         platform.PostAlarmMsg(AM_NEW_ALARM, handOff.AlarmBlockHandle);
         return;
     }
-    // The clock gave up on this start and showed its alarm itself; the late dispatcher would
+    // The clock gave up on this start and showed its alarm itself; the late notice would
     // hold no alarm and take the next one offered to another.
-    platform.EndDispatcher(process);
+    platform.EndNotice(process);
 }
 
-void DispatcherFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start) {
+void NoticeFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start) {
     if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
         GiveUp(handOff, platform);
     }

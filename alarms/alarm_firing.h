@@ -12,8 +12,8 @@
 #include "alarms/alarm_store.h"
 
 // The clock's side of an alarm that falls due: the due test, the firing step that starts a new
-// dispatcher (tw_alarm) and hands it the alarm in a shared block, and the clock's handling of
-// what the dispatchers say back on the AlarmMsg bus.
+// notice (tw_alarm) and hands it the alarm in a shared block, and the clock's handling of
+// what the notices say back on the AlarmMsg bus.
 namespace alarms {
 
 // What firing asks of the desktop. The clock implements it with its sound, program start,
@@ -24,17 +24,17 @@ public:
 
     // flags: platform::SoundFlags.
     virtual void PlaySound(std::string_view path, unsigned flags) = 0;
-    // Starts a new dispatcher from the clock's own folder. Returns a number for this start,
+    // Starts a new notice from the clock's own folder. Returns a number for this start,
     // never 0, or 0 when the program could not be started at all. Whether it became ready to
     // receive messages or failed first is reported later under that number.
-    virtual std::uint32_t StartDispatcher() = 0;
-    // Ends a dispatcher at once, without its showing or reporting anything more.
-    virtual void EndDispatcher(std::int64_t process) = 0;
-    // Takes the offer back from the dispatcher that has not said it took the block: true when
+    virtual std::uint32_t StartNotice() = 0;
+    // Ends a notice at once, without its showing or reporting anything more.
+    virtual void EndNotice(std::int64_t process) = 0;
+    // Takes the offer back from the notice that has not said it took the block: true when
     // it can no longer take it, false when it took it in that same moment.
     virtual bool WithdrawOffer(std::int64_t process) = 0;
-    // A counted dispatcher reported that it is done: the clock lets go of what it held for it.
-    virtual void ForgetDispatcher(std::int64_t process) = 0;
+    // A counted notice reported that it is done: the clock lets go of what it held for it.
+    virtual void ForgetNotice(std::int64_t process) = 0;
     // Puts the bytes in a new shared block; its handle, or 0 when none could be made.
     virtual std::uint16_t ShareAlarmBlock(const AlarmBlockBytes& bytes) = 0;
     virtual void FreeAlarmBlock() = 0;
@@ -47,12 +47,12 @@ public:
 
 enum class HandOffStage : std::uint8_t {
     Idle,
-    Starting,  // the block is made; the new dispatcher is not ready for the offer yet
-    Offered,   // AM_NEW_ALARM is out; the dispatcher has not taken the block yet
+    Starting,  // the block is made; the new notice is not ready for the offer yet
+    Offered,   // AM_NEW_ALARM is out; the notice has not taken the block yet
 };
 
 // Ticks of the clock's one-second timer that a hand-off may take before the clock gives up on
-// the dispatcher and shows the alarm itself: a dispatcher's start on a busy desktop can take
+// the notice and shows the alarm itself: a notice's start on a busy desktop can take
 // seconds, its copying of the block no time at all.
 constexpr int kReadyTicks = 15;
 constexpr int kTakeTicks = 5;
@@ -63,19 +63,19 @@ constexpr int kRewriteRetryTicks = 60;
 struct HandOff {
     // A block is offered or about to be: the due test waits until it is taken or given up on.
     bool HandOffBusy = false;
-    // Dispatchers started by this clock that have not reported AM_DISPATCHER_DONE.
+    // Notices started by this clock that have not reported AM_DISPATCHER_DONE.
     std::int16_t DispatcherCount = 0;
-    // The counted dispatchers that are ready, by process id, with the bus name each speaks from
+    // The counted notices that are ready, by process id, with the bus name each speaks from
     // once it is known: those this clock started and those of an earlier run that it found at
     // start. Only their reports move the hand-off.
-    std::map<std::int64_t, std::string> countedDispatchers;
+    std::map<std::int64_t, std::string> countedNotices;
     std::uint16_t AlarmBlockHandle = 0;
 
     HandOffStage stage = HandOffStage::Idle;
-    std::uint32_t start = 0;   // the dispatcher's start
+    std::uint32_t start = 0;   // the notice's start
     std::int64_t process = 0;  // its process, once it is ready
     int ticksWaited = 0;
-    // The alarm handed off, which the clock shows itself when no dispatcher takes it.
+    // The alarm handed off, which the clock shows itself when no notice takes it.
     AlarmRecord alarm{};
 
     // A fired alarm that the alarm file could not yet be told about, and when it fired. Until
@@ -90,9 +90,9 @@ struct HandOff {
 // pending, a hand-off is under way, or the alarm is one whose firing the file does not hold yet.
 bool IsAlarmDue(const AlarmStore& store, const HandOff& handOff, const AlarmTime& now);
 
-// Fires CurrentAlarm at now: its sound (when alarmSound is given), a new dispatcher with a block
+// Fires CurrentAlarm at now: its sound (when alarmSound is given), a new notice with a block
 // to offer it once ready, and the alarm file moved on, with the next alarm selected. When no
-// dispatcher can be started the clock shows the alarm itself.
+// notice can be started the clock shows the alarm itself.
 void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
                std::optional<std::string_view> alarmSound, const AlarmTime& now);
 
@@ -103,22 +103,22 @@ struct AlarmMsgSender {
     std::int64_t process = 0;
 };
 
-// The clock's AlarmMsg handler: acts on AM_DISPATCHER_DONE from a counted dispatcher and on
-// AM_BLOCK_TAKEN from the dispatcher offered the block; every other message is ignored.
+// The clock's AlarmMsg handler: acts on AM_DISPATCHER_DONE from a counted notice and on
+// AM_BLOCK_TAKEN from the notice offered the block; every other message is ignored.
 void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t code,
                     std::uint32_t lParam, const AlarmMsgSender& sender);
 
-// Counts the dispatchers of an earlier run that are still up, as the clock starts.
-void CountEarlierDispatchers(HandOff& handOff, const std::vector<AlarmMsgSender>& dispatchers);
+// Counts the notices of an earlier run that are still up, as the clock starts.
+void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& notices);
 
-// A started dispatcher is ready to receive messages: the block is offered to it. A dispatcher
+// A started notice is ready to receive messages: the block is offered to it. A notice
 // that comes too late for its hand-off is ended.
-void DispatcherReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
+void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
                      std::int64_t process);
-// A started dispatcher ended or failed before it was ready: the clock shows the alarm itself.
-void DispatcherFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start);
+// A started notice ended or failed before it was ready: the clock shows the alarm itself.
+void NoticeFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start);
 
-// Once per tick of the one-second timer: gives up on a dispatcher that is not ready or has not
+// Once per tick of the one-second timer: gives up on a notice that is not ready or has not
 // taken the block in time, and tries again, now and then, to write a fired alarm's change.
 void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform);
 

@@ -7,7 +7,7 @@
 
 #include "alarms/alarm_record.h"
 
-// What the clock and its alarm notices say to each other: four message codes on the bus, and
+// What the clock and its notices say to each other: four message codes on the bus, and
 // the block that carries one alarm from the clock to the notice that shows it.
 namespace alarms {
 

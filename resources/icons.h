@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-// The pictures of the clock and of the alarm notice, drawn as vectors on a 32 x 32 grid and
+// The pictures of the clock and of the notice, drawn as vectors on a 32 x 32 grid and
 // rendered at whatever size is asked for.
 namespace resources {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the SVG pictures of Tockwise and of its alarm notice into this folder.
+"""Writes the SVG pictures of Tockwise and of its notice into this folder.
 
 Every picture is drawn on a 32 x 32 grid, the size of a desktop icon, with straight edges on
 whole pixels so that it stays crisp at 32 pixels and scales cleanly to 64 and 128.

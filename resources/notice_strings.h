@@ -4,7 +4,7 @@
 
 namespace resources {
 
-// The alarm notice's string table, ids 0 to 12; an unknown id gives an empty text.
+// The notice's string table, ids 0 to 12; an unknown id gives an empty text.
 std::string_view NoticeString(int id);
 
 constexpr int kFirstNoticeMonthString = 0;

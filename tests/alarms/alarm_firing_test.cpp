@@ -56,11 +56,11 @@ public:
             Tick(now);
         }
     }
-    // The new dispatcher becomes ready and takes the block.
-    // Each start's dispatcher is a process of its own.
+    // The new notice becomes ready and takes the block.
+    // Each start's notice is a process of its own.
     void HandOver(std::uint32_t start = 1) {
         const std::int64_t process = kProcess + start - 1;
-        DispatcherReady(handOff, platform, start, process);
+        NoticeReady(handOff, platform, start, process);
         HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(process));
     }
     std::string OfferedMessage(std::size_t block) const {
@@ -137,11 +137,11 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
                   withSound ? std::optional<std::string_view>("/sounds/ring.wav") : std::nullopt,
                   {1995, 30, 10, 30});
 
-        Calls expected{"StartDispatcher", "ShareAlarmBlock"};
+        Calls expected{"StartNotice", "ShareAlarmBlock"};
         if (withSound) {
             expected.insert(expected.begin(), "PlaySound(/sounds/ring.wav, 17)");
         }
-        EXPECT_EQ(platform.calls, expected) << "nothing is offered before the dispatcher is ready";
+        EXPECT_EQ(platform.calls, expected) << "nothing is offered before the notice is ready";
         EXPECT_TRUE(handOff.HandOffBusy);
         EXPECT_EQ(handOff.DispatcherCount, 1);
 
@@ -156,12 +156,12 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
         ASSERT_EQ(ReadAll(store.paths.alarms).size(), 2u);
         EXPECT_EQ(ReadAll(store.paths.alarms)[0].dayOfYear, 31);
 
-        DispatcherReady(handOff, platform, 1, kProcess);
+        NoticeReady(handOff, platform, 1, kProcess);
         EXPECT_EQ(platform.calls.back(), kOffer);
         HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
         EXPECT_EQ(platform.calls.back(), "FreeAlarmBlock");
         EXPECT_FALSE(handOff.HandOffBusy);
-        EXPECT_EQ(handOff.DispatcherCount, 1) << "the dispatcher runs until it reports done";
+        EXPECT_EQ(handOff.DispatcherCount, 1) << "the notice runs until it reports done";
         EXPECT_EQ(platform.Count("ShowAlarmItself"), 0);
     }
 }
@@ -169,14 +169,14 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
 TEST_F(FiringTest, HandOffHoldsTheNextAlarmUntilTheBlockIsTaken) {
     Pending({Alarm(1995, 30, 10, 30, Once, "first"), Alarm(1995, 30, 10, 31, Once, "second")});
     Tick({1995, 30, 10, 30});
-    DispatcherReady(handOff, platform, 1, kProcess);
+    NoticeReady(handOff, platform, 1, kProcess);
 
     Ticks({1995, 30, 10, 31}, kTakeTicks - 1);
-    EXPECT_EQ(platform.Count("StartDispatcher"), 1) << "the second waits for the first's block";
+    EXPECT_EQ(platform.Count("StartNotice"), 1) << "the second waits for the first's block";
 
     HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
     Tick({1995, 30, 10, 31});
-    EXPECT_EQ(platform.Count("StartDispatcher"), 2);
+    EXPECT_EQ(platform.Count("StartNotice"), 2);
     ASSERT_EQ(platform.blocks.size(), 2u);
     EXPECT_EQ(OfferedMessage(0), "first");
     EXPECT_EQ(OfferedMessage(1), "second");
@@ -197,7 +197,7 @@ TEST_F(FiringTest, DispatcherCountFollowsStartsAndDoneReportsAndNeverGoesBelowZe
     EXPECT_EQ(handOff.DispatcherCount, 1);
     HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, From(kProcess + 1));
     EXPECT_EQ(handOff.DispatcherCount, 0);
-    // Reports from dispatchers this clock did not start, in a flood.
+    // Reports from notices this clock did not start, in a flood.
     for (int i = 0; i < 1000; ++i) {
         HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0xFFFFFFFFu, From(kProcess + 2 + i));
     }
@@ -218,7 +218,7 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     EXPECT_EQ(platform.calls.size(), callsBefore);
     EXPECT_TRUE(handOff.HandOffBusy);
 
-    DispatcherReady(handOff, platform, 1, kProcess);
+    NoticeReady(handOff, platform, 1, kProcess);
     const HandOffStage stage = handOff.stage;
     for (const std::uint16_t code : {std::uint16_t{AM_MINUTE_TICK}, std::uint16_t{AM_NEW_ALARM},
                                      std::uint16_t{4}, std::uint16_t{0xFFFF}}) {
@@ -241,18 +241,18 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     EXPECT_EQ(handOff.DispatcherCount, 1);
 }
 
-// Only the clock's own dispatchers move the hand-off
+// Only the clock's own notices move the hand-off
 
 TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
-    constexpr std::int64_t kEarlier = 77;   // a dispatcher of an earlier run of the clock
+    constexpr std::int64_t kEarlier = 77;   // a notice of an earlier run of the clock
     constexpr std::int64_t kForeign = 999;  // any other program on the bus
-    CountEarlierDispatchers(handOff, {From(kEarlier), From(kEarlier)});
+    CountEarlierNotices(handOff, {From(kEarlier), From(kEarlier)});
     ASSERT_EQ(handOff.DispatcherCount, 1) << "a process is counted once";
     Pending({Alarm(1995, 30, 10, 30, Once, "a"), Alarm(1995, 30, 10, 30, Once, "b")});
     Tick({1995, 30, 10, 30});
     HandOver(1);
     Tick({1995, 30, 10, 30});
-    DispatcherReady(handOff, platform, 2, kProcess + 1);
+    NoticeReady(handOff, platform, 2, kProcess + 1);
     ASSERT_EQ(handOff.DispatcherCount, 3);
 
     struct Case {
@@ -264,7 +264,7 @@ TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
         {"done from another program", AM_DISPATCHER_DONE, kForeign},
         {"done from a sender the bus could not name", AM_DISPATCHER_DONE, 0},
         {"taken from another program", AM_BLOCK_TAKEN, kForeign},
-        {"taken from a counted dispatcher that was not offered the block", AM_BLOCK_TAKEN,
+        {"taken from a counted notice that was not offered the block", AM_BLOCK_TAKEN,
          kProcess},
         {"taken from a sender the bus could not name", AM_BLOCK_TAKEN, 0},
     };
@@ -274,13 +274,13 @@ TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
             HandleAlarmMsg(handOff, platform, stray.code, 0, From(stray.sender));
         }
         EXPECT_EQ(handOff.DispatcherCount, 3);
-        EXPECT_EQ(handOff.stage, HandOffStage::Offered) << "the block waits for its dispatcher";
+        EXPECT_EQ(handOff.stage, HandOffStage::Offered) << "the block waits for its notice";
         EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
     }
 
     HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess + 1));
     EXPECT_EQ(platform.Count("FreeAlarmBlock"), 2);
-    // Each counted dispatcher's report counts once, also from one that has ended by the time its
+    // Each counted notice's report counts once, also from one that has ended by the time its
     // report is read, so that the bus can no longer name its process.
     AlarmMsgSender ended = From(kProcess + 1);
     ended.process = 0;
@@ -289,17 +289,17 @@ TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
         HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, sender);
     }
     EXPECT_EQ(handOff.DispatcherCount, 0);
-    EXPECT_EQ(platform.Count("ForgetDispatcher"), 3);
+    EXPECT_EQ(platform.Count("ForgetNotice"), 3);
 }
 
-TEST_F(FiringTest, ADispatcherThatTakesItsBlockAsTheClockGivesUpKeepsItsAlarm) {
+TEST_F(FiringTest, ANoticeThatTakesItsBlockAsTheClockGivesUpKeepsItsAlarm) {
     Pending({Alarm(1995, 30, 10, 30, Once, "first"), Alarm(1995, 30, 10, 31, Once, "second")});
     Tick({1995, 30, 10, 30});
-    DispatcherReady(handOff, platform, 1, kProcess);
+    NoticeReady(handOff, platform, 1, kProcess);
     platform.offerTakenMeanwhile = true;
     Ticks({1995, 30, 10, 30}, kTakeTicks);
 
-    EXPECT_EQ(platform.calls, (Calls{"StartDispatcher", "ShareAlarmBlock", kOffer,
+    EXPECT_EQ(platform.calls, (Calls{"StartNotice", "ShareAlarmBlock", kOffer,
                                      "WithdrawOffer(4242)", "FreeAlarmBlock"}));
     EXPECT_FALSE(handOff.HandOffBusy);
     EXPECT_EQ(handOff.DispatcherCount, 1) << "it rings, and will report when it is done";
@@ -307,15 +307,15 @@ TEST_F(FiringTest, ADispatcherThatTakesItsBlockAsTheClockGivesUpKeepsItsAlarm) {
     // Its answer, late, changes nothing; the next alarm fires.
     HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
     Tick({1995, 30, 10, 31});
-    EXPECT_EQ(platform.Count("StartDispatcher"), 2);
+    EXPECT_EQ(platform.Count("StartNotice"), 2);
     EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
     HandleAlarmMsg(handOff, platform, AM_DISPATCHER_DONE, 0, From(kProcess));
     EXPECT_EQ(handOff.DispatcherCount, 1);
 }
 
-// A dispatcher that shows nothing
+// A notice that shows nothing
 
-TEST_F(FiringTest, AnAlarmNoDispatcherTakesIsShownByTheClockAndLaterAlarmsStillFire) {
+TEST_F(FiringTest, AnAlarmNoNoticeTakesIsShownByTheClockAndLaterAlarmsStillFire) {
     struct Case {
         const char* name;
         bool startFails = false;
@@ -328,33 +328,33 @@ TEST_F(FiringTest, AnAlarmNoDispatcherTakesIsShownByTheClockAndLaterAlarmsStillF
          true,
          false,
          [](FiringTest&) {},
-         {"StartDispatcher", "ShowAlarmItself(first)"}},
+         {"StartNotice", "ShowAlarmItself(first)"}},
         {"no block can be made",
          false,
          true,
          [](FiringTest&) {},
-         {"StartDispatcher", "ShareAlarmBlock", "ShowAlarmItself(first)"}},
+         {"StartNotice", "ShareAlarmBlock", "ShowAlarmItself(first)"}},
         {"it fails before it is ready",
          false,
          false,
-         [](FiringTest& t) { DispatcherFailed(t.handOff, t.platform, 1); },
-         {"StartDispatcher", "ShareAlarmBlock", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
+         [](FiringTest& t) { NoticeFailed(t.handOff, t.platform, 1); },
+         {"StartNotice", "ShareAlarmBlock", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
         {"it is not ready in time",
          false,
          false,
          [](FiringTest& t) {
              t.Ticks({1995, 30, 10, 30}, kReadyTicks);
          },
-         {"StartDispatcher", "ShareAlarmBlock", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
+         {"StartNotice", "ShareAlarmBlock", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
         {"it does not take the block in time",
          false,
          false,
          [](FiringTest& t) {
-             DispatcherReady(t.handOff, t.platform, 1, kProcess);
+             NoticeReady(t.handOff, t.platform, 1, kProcess);
              t.Ticks({1995, 30, 10, 30}, kTakeTicks);
          },
-         {"StartDispatcher", "ShareAlarmBlock", kOffer, "WithdrawOffer(4242)",
-          "EndDispatcher(4242)", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
+         {"StartNotice", "ShareAlarmBlock", kOffer, "WithdrawOffer(4242)",
+          "EndNotice(4242)", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,38 +375,38 @@ TEST_F(FiringTest, AnAlarmNoDispatcherTakesIsShownByTheClockAndLaterAlarmsStillF
         EXPECT_EQ(handOff.DispatcherCount, 0);
         EXPECT_EQ(store.NumAlarms, 1) << "the alarm file moved on as for any firing";
 
-        // Nothing comes of the lost dispatcher's late answer.
+        // Nothing comes of the lost notice's late answer.
         HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(kProcess));
         EXPECT_EQ(platform.calls, c.ending);
 
         platform.startFails = false;
         platform.blockFails = false;
         Tick({1995, 30, 10, 31});
-        EXPECT_EQ(platform.Count("StartDispatcher"), 2) << "the next alarm fires";
+        EXPECT_EQ(platform.Count("StartNotice"), 2) << "the next alarm fires";
         EXPECT_TRUE(handOff.HandOffBusy);
         EXPECT_EQ(handOff.DispatcherCount, 1);
     }
 }
 
-TEST_F(FiringTest, ADispatcherReadyAfterTheClockGaveUpIsEndedAndOfferedNothing) {
+TEST_F(FiringTest, ANoticeReadyAfterTheClockGaveUpIsEndedAndOfferedNothing) {
     Pending({Alarm(1995, 30, 10, 30, Once, "first"), Alarm(1995, 30, 10, 31, Once, "second")});
     Tick({1995, 30, 10, 30});
     Ticks({1995, 30, 10, 30}, kReadyTicks);
     ASSERT_EQ(platform.Count("ShowAlarmItself"), 1);
 
-    // The next alarm's dispatcher starts; the first one wakes up late, then the right one.
+    // The next alarm's notice starts; the first one wakes up late, then the right one.
     Tick({1995, 30, 10, 31});
     ASSERT_EQ(handOff.start, 2u);
-    DispatcherReady(handOff, platform, 1, 111);
-    EXPECT_EQ(platform.calls.back(), "EndDispatcher(111)");
-    DispatcherFailed(handOff, platform, 1);
+    NoticeReady(handOff, platform, 1, 111);
+    EXPECT_EQ(platform.calls.back(), "EndNotice(111)");
+    NoticeFailed(handOff, platform, 1);
     EXPECT_TRUE(handOff.HandOffBusy) << "a late failure of the first changes nothing";
 
-    DispatcherReady(handOff, platform, 2, 222);
+    NoticeReady(handOff, platform, 2, 222);
     EXPECT_EQ(platform.calls.back(), kOffer);
     HandleAlarmMsg(handOff, platform, AM_BLOCK_TAKEN, 0, From(222));
     EXPECT_EQ(handOff.DispatcherCount, 1);
-    EXPECT_EQ(platform.Count("EndDispatcher"), 1);
+    EXPECT_EQ(platform.Count("EndNotice"), 1);
     EXPECT_EQ(platform.Count("ShowAlarmItself"), 1);
 }
 
@@ -446,7 +446,7 @@ TEST_F(FiringTest, AnAlarmMissedWhileTheClockWasOffFiresOnceAndIsMovedPastNow) {
             Ticks(later, 2);
         }
 
-        EXPECT_EQ(platform.Count("StartDispatcher"), 1);
+        EXPECT_EQ(platform.Count("StartNotice"), 1);
         const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
         if (c.stored) {
             ASSERT_EQ(back.size(), 1u);
@@ -476,12 +476,12 @@ TEST_F(FiringTest, AFiredAlarmTheFileCannotTakeDoesNotFireAgainAndIsWrittenLater
         store.AlarmPending = SelectNextAlarm(store).selected;
         ASSERT_EQ(MessageBytes(store.CurrentAlarm), "pills");
         Ticks({1995, 30, 10, 31}, kRewriteRetryTicks + 1);
-        EXPECT_EQ(platform.Count("StartDispatcher"), 1);
+        EXPECT_EQ(platform.Count("StartNotice"), 1);
         EXPECT_EQ(platform.Count("ShowFileError"), 1) << "retries fail quietly";
     }
     Ticks({1995, 30, 10, 32}, kRewriteRetryTicks);
 
-    EXPECT_EQ(platform.Count("StartDispatcher"), 2) << "the later alarm fires once written";
+    EXPECT_EQ(platform.Count("StartNotice"), 2) << "the later alarm fires once written";
     EXPECT_EQ(OfferedMessage(1), "later");
     const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
     ASSERT_EQ(back.size(), 1u);

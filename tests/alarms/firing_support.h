@@ -13,7 +13,7 @@
 namespace testsupport {
 
 // Records every request as one line of text, in order. Starts are numbered 1, 2, ... unless
-// startFails; the store, when given, is looked at as each dispatcher starts. Base is the
+// startFails; the store, when given, is looked at as each notice starts. Base is the
 // interface recorded: the firing platform, or one that extends it.
 template <class Base = alarms::FiringPlatform>
 class RecordingFiring : public Base {
@@ -23,20 +23,20 @@ public:
     void PlaySound(std::string_view path, unsigned flags) override {
         calls.push_back("PlaySound(" + std::string(path) + ", " + std::to_string(flags) + ")");
     }
-    std::uint32_t StartDispatcher() override {
-        calls.push_back(store && store->AlarmPending ? "StartDispatcher while pending"
-                                                     : "StartDispatcher");
+    std::uint32_t StartNotice() override {
+        calls.push_back(store && store->AlarmPending ? "StartNotice while pending"
+                                                     : "StartNotice");
         return startFails ? 0 : ++lastStart;
     }
-    void EndDispatcher(std::int64_t process) override {
-        calls.push_back("EndDispatcher(" + std::to_string(process) + ")");
+    void EndNotice(std::int64_t process) override {
+        calls.push_back("EndNotice(" + std::to_string(process) + ")");
     }
     bool WithdrawOffer(std::int64_t process) override {
         calls.push_back("WithdrawOffer(" + std::to_string(process) + ")");
         return !offerTakenMeanwhile;
     }
-    void ForgetDispatcher(std::int64_t process) override {
-        calls.push_back("ForgetDispatcher(" + std::to_string(process) + ")");
+    void ForgetNotice(std::int64_t process) override {
+        calls.push_back("ForgetNotice(" + std::to_string(process) + ")");
     }
     std::uint16_t ShareAlarmBlock(const alarms::AlarmBlockBytes& bytes) override {
         calls.push_back("ShareAlarmBlock");
@@ -66,7 +66,7 @@ public:
     std::vector<alarms::AlarmBlockBytes> blocks;
     bool startFails = false;
     bool blockFails = false;
-    // The dispatcher takes its block in the moment the clock gives up on it.
+    // The notice takes its block in the moment the clock gives up on it.
     bool offerTakenMeanwhile = false;
     std::uint32_t lastStart = 0;
 };

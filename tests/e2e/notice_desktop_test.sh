@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The alarm notice as a user meets it, on a real X server with a window manager: handed an alarm
+# The notice as a user meets it, on a real X server with a window manager: handed an alarm
 # as the clock hands it, the notice is a top-most red bell titled with the alarm's time; a right
 # click snoozes it, a click acknowledges it (the clock is told once), a double click opens the
 # notice, Page Down and End scroll it, Escape or minimizing puts it back as an icon, and Close

@@ -1,0 +1,150 @@
+#include "clock/alarm_commands.h"
+
+#include <ctime>
+
+#include "alarms/alarm_line.h"
+#include "dialogs/alarm_entry.h"
+#include "platform/file_lock.h"
+#include "platform/message_box.h"
+#include "clock/alarm_listing.h"
+
+namespace clockapp {
+
+namespace {
+
+constexpr std::string_view kProgram = "tockwise";
+
+std::string Said(std::string_view text) {
+    return std::string(kProgram) + ": " + std::string(text) + "\n";
+}
+
+std::string UsageError(std::string_view error) {
+    return Said(error) + "Try '" + std::string(kProgram) + " --help' for more information.\n";
+}
+
+// A message of the clock's boxes on one line of standard error.
+std::string BoxMessage(platform::MessageNumber message) {
+    std::string text = platform::MessageBoxText(message);
+    for (char& c : text) {
+        if (c == '\n') {
+            c = ' ';
+        }
+    }
+    return Said(text);
+}
+
+AlarmCommandResult Failed(int status, std::string err) {
+    return {status, {}, std::move(err)};
+}
+
+// The file error the dialogs show, and what became of the file.
+std::string FileErrorText(const alarms::AlarmFileUpdate& update,
+                          const alarms::AlarmStorePaths& paths) {
+    std::string text = BoxMessage(platform::kMsgFileError);
+    if (!update.written) {
+        text += Said("cannot write " + paths.alarms.string() + "; it is as it was");
+    }
+    if (update.damaged) {
+        text += Said(paths.alarms.string() +
+                     " was damaged: its whole records are kept, a copy of it lies beside it");
+    }
+    return text;
+}
+
+AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& world) {
+    std::string messageText;
+    if (command.message) {
+        messageText = *command.message == "-" ? world.readInput() : *command.message;
+    }
+    const AddEntries add = EntriesForAdd(command, world.now, messageText);
+    if (!add.error.empty()) {
+        return Failed(kAlarmCommandBadInput, UsageError(add.error));
+    }
+    const dialogs::EntryCheck check = dialogs::CheckAlarmEntries(add.entries, TodayOf(world.now));
+    if (check.failure) {
+        return Failed(kAlarmCommandBadInput, BoxMessage(*check.failure));
+    }
+    alarms::AlarmStore store;
+    store.paths = world.paths;
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.paths));
+    alarms::LoadAlarmCount(store);
+    const alarms::AlarmFileUpdate update = alarms::AppendAlarm(store, check.record);
+    if (!update.written) {
+        return Failed(kAlarmCommandFileError, FileErrorText(update, world.paths));
+    }
+    AlarmCommandResult result;
+    result.out = Said("alarm set: " + alarms::FormatAlarmLine(check.record));
+    if (update.damaged) {
+        result.err = FileErrorText(update, world.paths);
+    }
+    return result;
+}
+
+AlarmCommandResult List(const AlarmCommand& command, const AlarmCommandWorld& world) {
+    const AlarmListing listing = ReadAlarmListing(world.paths.alarms);
+    if (!listing.readable) {
+        return Failed(kAlarmCommandFileError,
+                      BoxMessage(platform::kMsgFileError) +
+                          Said("cannot read " + world.paths.alarms.string()));
+    }
+    return {kAlarmCommandDone, command.json ? ListingJson(listing) : ListingText(listing), {}};
+}
+
+AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& world) {
+    alarms::AlarmStore store;
+    store.paths = world.paths;
+    // The list is read and the alarm removed under one lock, so N names the alarm it names now.
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.paths));
+    const AlarmListing listing = ReadAlarmListing(world.paths.alarms);
+    if (!listing.readable) {
+        return Failed(kAlarmCommandFileError,
+                      BoxMessage(platform::kMsgFileError) +
+                          Said("cannot read " + world.paths.alarms.string()));
+    }
+    if (command.number > listing.alarms.size()) {
+        return Failed(kAlarmCommandBadInput,
+                      Said("no alarm numbered " + std::to_string(command.number) + " (there are " +
+                           std::to_string(listing.alarms.size()) + "; see --list)"));
+    }
+    alarms::LoadAlarmCount(store);
+    const std::string& line = listing.alarms[command.number - 1].line;
+    const alarms::AlarmFileUpdate update = alarms::RemoveListedAlarm(store, line);
+    if (!update.written) {
+        return Failed(kAlarmCommandFileError, FileErrorText(update, world.paths));
+    }
+    AlarmCommandResult result;
+    result.out = Said("alarm deleted: " + line);
+    if (update.damaged) {
+        result.err = FileErrorText(update, world.paths);
+    }
+    return result;
+}
+
+}  // namespace
+
+AlarmCommandResult RunAlarmCommand(std::span<const std::string_view> arguments,
+                                   const AlarmCommandWorld& world) {
+    const AlarmCommandRead read = ReadAlarmCommand(arguments);
+    if (!read.command) {
+        return Failed(kAlarmCommandBadInput, UsageError(read.error));
+    }
+    switch (read.command->kind) {
+        case AlarmCommandKind::Add:
+            return Add(*read.command, world);
+        case AlarmCommandKind::List:
+            return List(*read.command, world);
+        case AlarmCommandKind::Delete:
+            return Delete(*read.command, world);
+    }
+    return Failed(kAlarmCommandBadInput, UsageError("unknown command"));
+}
+
+LocalMinute CurrentLocalMinute() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {static_cast<std::uint16_t>(local.tm_year + 1900), local.tm_mon, local.tm_mday,
+            local.tm_hour, local.tm_min};
+}
+
+}  // namespace clockapp

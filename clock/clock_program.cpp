@@ -1,0 +1,51 @@
+#include "clock/clock_program.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "alarms/alarm_store.h"
+#include "platform/message_box.h"
+#include "platform/program_start.h"
+#include "platform/qt_feedback.h"
+#include "platform/single_instance.h"
+#include "clock/clock_window.h"
+
+namespace clockapp {
+
+namespace {
+constexpr const char* kClockBusName = "org.tockwise.Clock";
+}
+
+int RunClockProgram(QApplication& app) {
+    app.setApplicationName(QStringLiteral("Tockwise"));
+    app.setQuitOnLastWindowClosed(false);
+    platform::QtMessageBoxPresenter messageBoxes;
+    platform::QtBusyIndicator busy;
+    platform::ScopedMessageBoxPresenter messageBoxScope(&messageBoxes);
+    platform::ScopedBusyIndicator busyScope(&busy);
+
+    switch (platform::ClaimInstanceName(QString::fromLatin1(kClockBusName))) {
+        case platform::InstanceClaim::AlreadyRunning:
+            platform::ShowMessageBox(nullptr, platform::kMsgAlreadyRunning,
+                                     platform::kMbIconInformation);
+            return 0;
+        case platform::InstanceClaim::NoBus:
+            std::fprintf(stderr,
+                         "tockwise: no session bus; a second clock cannot be told apart and "
+                         "alarms cannot reach their notices\n");
+            break;
+        case platform::InstanceClaim::Claimed:
+            break;
+    }
+
+    // Notices outlive the clock and are never waited for.
+    platform::ReapChildrenAutomatically();
+    ClockState state;
+    state.store.paths = alarms::CurrentStorePaths();
+    SystemClockSource clock;
+    ClockWindow window(state, clock);
+    window.Start();
+    return app.exec();
+}
+
+}  // namespace clockapp

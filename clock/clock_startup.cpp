@@ -1,0 +1,36 @@
+#include "clock/clock_startup.h"
+
+#include "alarms/alarm_store.h"
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
+#include "clock/clock_window_proc.h"
+#include "clock/settings.h"
+
+namespace clockapp {
+
+void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
+    LoadSettings(state);
+    alarms::BuildSoundSlots(state.sounds);
+    state.ShowTimeTitle = false;
+
+    TakeTimeSample(state, platform, clock);
+    TakeTimeSample(state, platform, clock);
+
+    alarms::AlarmSelection selection;
+    {
+        platform::WaitCursor wait;
+        selection = alarms::SelectNextAlarm(state.store);
+    }
+    state.store.AlarmPending = selection.selected;
+    // The clock's window is not up yet, so the box has no owner.
+    if (selection.damaged) {
+        platform::ShowMessageBox(nullptr, platform::kMsgFileError, platform::kMbIconHand);
+    }
+
+    platform.RepaintFace();
+    if (state.OnTop) {
+        platform.SetTopMost(true);
+    }
+}
+
+}  // namespace clockapp

@@ -1,0 +1,64 @@
+#include "clock/settings.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "platform/private_profile.h"
+#include "resources/settings_keys.h"
+
+namespace clockapp {
+
+namespace {
+
+using resources::kIconXKey;
+using resources::kIconYKey;
+using resources::kOnTopKey;
+
+// Room for any int with its sign and the terminator.
+constexpr std::size_t kCoordinateBufferSize = 12;
+
+std::optional<int> ReadCoordinate(std::string_view key, const std::filesystem::path& ini) {
+    const std::string text =
+        platform::GetPrivateProfileString(kClockSection, key, "", kCoordinateBufferSize, ini);
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+void LoadSettings(ClockState& state) {
+    const std::filesystem::path& ini = state.store.paths.ini;
+    state.sounds = alarms::ReadSoundSettings(ini);
+    alarms::LoadAlarmCount(state.store);
+    state.OnTop = platform::GetPrivateProfileInt(kClockSection, kOnTopKey, 0, ini) != 0;
+    state.iconPosition = ReadIconPosition(ini);
+}
+
+bool WriteOnTop(const std::filesystem::path& ini, bool onTop) {
+    return platform::WritePrivateProfileString(kClockSection, kOnTopKey, onTop ? "1" : "0", ini);
+}
+
+std::optional<IconPosition> ReadIconPosition(const std::filesystem::path& ini) {
+    const std::optional<int> x = ReadCoordinate(kIconXKey, ini);
+    const std::optional<int> y = ReadCoordinate(kIconYKey, ini);
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return IconPosition{*x, *y};
+}
+
+bool WriteIconPosition(const std::filesystem::path& ini, IconPosition position) {
+    const std::string x = std::to_string(position.x);
+    const std::string y = std::to_string(position.y);
+    const bool wroteX = platform::WritePrivateProfileString(kClockSection, kIconXKey, x, ini);
+    const bool wroteY = platform::WritePrivateProfileString(kClockSection, kIconYKey, y, ini);
+    return wroteX && wroteY;
+}
+
+}  // namespace clockapp

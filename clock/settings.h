@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "resources/settings_keys.h"
+#include "clock/clock_state.h"
+
+// The clock's settings in its settings file: what start-up reads, and the keys the clock writes
+// itself.
+namespace clockapp {
+
+using resources::kAlarmsSection;
+using resources::kClockSection;
+
+// Reads every setting from the settings file of state's store, with its default where the file
+// or the key is missing: the sounds, the alarm count, the snooze and reminder minutes, OnTop and
+// the icon's remembered position.
+void LoadSettings(ClockState& state);
+
+// Writes OnTop as "1" or "0". False when the file cannot be written.
+bool WriteOnTop(const std::filesystem::path& ini, bool onTop);
+
+// The icon's position as last written, or none when either coordinate is missing or not a whole
+// number.
+std::optional<IconPosition> ReadIconPosition(const std::filesystem::path& ini);
+bool WriteIconPosition(const std::filesystem::path& ini, IconPosition position);
+
+}  // namespace clockapp

@@ -1,0 +1,37 @@
+#include "notice/notice_program.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "notice/bus_round_trip.h"
+#include "notice/notice_window.h"
+#include "notice/quit_signals.h"
+#include "platform/alarm_bus.h"
+#include "platform/file_locations.h"
+#include "platform/program_start.h"
+
+namespace notice {
+
+int RunNoticeProgram(QApplication& app) {
+    app.setApplicationName(QStringLiteral("tw_alarm"));
+    app.setQuitOnLastWindowClosed(false);
+    QuitSignals quitSignals;
+
+    platform::AlarmBus bus;
+    if (!bus.Subscribe() || !RoundTripSessionBus()) {
+        std::fprintf(stderr,
+                     "tw_alarm: no session bus; the clock cannot hand this notice an "
+                     "alarm\n");
+    }
+
+    NoticeState state;
+    state.IniPath = platform::SiblingFileName("INI");
+    NoticeWindow window(state, bus);
+    QObject::connect(&quitSignals, &QuitSignals::Received, &window,
+                     [&window] { window.Send(NoticeMessageKind::Destroy); });
+    window.Start();
+    platform::SignalReady();
+    return app.exec();
+}
+
+}  // namespace notice
