@@ -11,6 +11,7 @@
 #include "alarms/calendar.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 // The alarm commands of the clock's command line, run as a user's shell runs them: the real
@@ -25,11 +26,7 @@ using testsupport::Alarm;
 // Sunday 13 December 2026, 14:05:30 in UTC.
 constexpr const char* kNow = "@2026-12-13 14:05:30";
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun RunTockwise(const fs::path& home, const QStringList& arguments,
                        const std::string& input = {}, const char* now = kNow) {
@@ -47,17 +44,7 @@ ProgramRun RunTockwise(const fs::path& home, const QStringList& arguments,
     process.start(TOCKWISE_PROGRAM, arguments);
     process.write(input.data(), static_cast<qint64>(input.size()));
     process.closeWriteChannel();
-    ProgramRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not end normally: " + process.readAllStandardError().toStdString();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return testsupport::FinishRun(process);
 }
 
 std::uint16_t Day(int year, int month, int day) {

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "clock/autostart.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testsupport::ProgramRun;
 
 // Runs a program as a user's shell would, but with no display and no toolkit platform, so that
 // anything that reaches the toolkit fails.
@@ -39,17 +36,7 @@ ProgramRun RunProgram(
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program.string()), arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not end normally: " + process.readAllStandardError().toStdString();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return testsupport::FinishRun(process);
 }
 
 std::string UsageError(const std::string& program, const std::string& error) {
