@@ -238,7 +238,7 @@ void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& no
 }
 
 void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
-                     std::int64_t process) {
+                 std::int64_t process) {
     if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
         handOff.process = process;
         handOff.countedNotices.emplace(process, std::string());

@@ -114,7 +114,7 @@ void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& no
 // A started notice is ready to receive messages: the block is offered to it. A notice
 // that comes too late for its hand-off is ended.
 void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
-                     std::int64_t process);
+                 std::int64_t process);
 // A started notice ended or failed before it was ready: the clock shows the alarm itself.
 void NoticeFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start);
 

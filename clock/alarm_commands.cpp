@@ -3,10 +3,10 @@
 #include <ctime>
 
 #include "alarms/alarm_line.h"
+#include "clock/alarm_listing.h"
 #include "dialogs/alarm_entry.h"
 #include "platform/file_lock.h"
 #include "platform/message_box.h"
-#include "clock/alarm_listing.h"
 
 namespace clockapp {
 

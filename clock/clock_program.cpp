@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "alarms/alarm_store.h"
+#include "clock/clock_window.h"
 #include "platform/message_box.h"
 #include "platform/program_start.h"
 #include "platform/qt_feedback.h"
 #include "platform/single_instance.h"
-#include "clock/clock_window.h"
 
 namespace clockapp {
 

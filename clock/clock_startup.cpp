@@ -1,10 +1,10 @@
 #include "clock/clock_startup.h"
 
 #include "alarms/alarm_store.h"
-#include "platform/message_box.h"
-#include "platform/wait_cursor.h"
 #include "clock/clock_window_proc.h"
 #include "clock/settings.h"
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
 
 namespace clockapp {
 

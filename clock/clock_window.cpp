@@ -14,6 +14,9 @@
 #include <system_error>
 
 #include "alarms/alarm_protocol.h"
+#include "clock/clock_face.h"
+#include "clock/clock_startup.h"
+#include "clock/settings.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/modify_dialog.h"
@@ -24,9 +27,6 @@
 #include "platform/program_start.h"
 #include "resources/clock_strings.h"
 #include "resources/icons.h"
-#include "clock/clock_face.h"
-#include "clock/clock_startup.h"
-#include "clock/settings.h"
 
 namespace clockapp {
 

@@ -5,6 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "clock/alarm_file_watch.h"
+#include "clock/clock_platform.h"
+#include "clock/clock_source.h"
+#include "clock/clock_state.h"
+#include "clock/clock_window_proc.h"
 #include "platform/alarm_bus.h"
 #include "platform/help_window.h"
 #include "platform/icon_window.h"
@@ -12,11 +17,6 @@
 #include "platform/second_ticker.h"
 #include "platform/shared_block.h"
 #include "platform/sound.h"
-#include "clock/alarm_file_watch.h"
-#include "clock/clock_platform.h"
-#include "clock/clock_source.h"
-#include "clock/clock_state.h"
-#include "clock/clock_window_proc.h"
 
 class QAction;
 class QMenu;

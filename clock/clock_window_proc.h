@@ -13,8 +13,8 @@ namespace clockapp {
 
 enum class ClockMessageKind {
     AlarmMsg,          // a broadcast on the AlarmMsg bus; code and lParam say what
-    NoticeReady,   // a started notice can receive messages; start and process say which
-    NoticeFailed,  // a started notice ended before it was ready; start says which
+    NoticeReady,       // a started notice can receive messages; start and process say which
+    NoticeFailed,      // a started notice ended before it was ready; start says which
     Tick,              // the one-second timer
     TimeChange,        // the system clock was set
     RightButton,       // right-button press on the icon

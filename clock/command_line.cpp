@@ -6,11 +6,11 @@
 #include <string>
 
 #include "alarms/alarm_store.h"
-#include "platform/command_line.h"
-#include "platform/file_locations.h"
 #include "clock/alarm_command_line.h"
 #include "clock/alarm_commands.h"
 #include "clock/autostart.h"
+#include "platform/command_line.h"
+#include "platform/file_locations.h"
 
 namespace clockapp {
 

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "platform/display_setup.h"
 #include "clock/clock_program.h"
 #include "clock/command_line.h"
+#include "platform/display_setup.h"
 
 int main(int argc, char** argv) {
     if (std::optional<int> status = clockapp::RunClockCommandLine(argc, argv)) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "resources/settings_keys.h"
 #include "clock/clock_state.h"
+#include "resources/settings_keys.h"
 
 // The clock's settings in its settings file: what start-up reads, and the keys the clock writes
 // itself.

@@ -264,8 +264,7 @@ TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
         {"done from another program", AM_DISPATCHER_DONE, kForeign},
         {"done from a sender the bus could not name", AM_DISPATCHER_DONE, 0},
         {"taken from another program", AM_BLOCK_TAKEN, kForeign},
-        {"taken from a counted notice that was not offered the block", AM_BLOCK_TAKEN,
-         kProcess},
+        {"taken from a counted notice that was not offered the block", AM_BLOCK_TAKEN, kProcess},
         {"taken from a sender the bus could not name", AM_BLOCK_TAKEN, 0},
     };
     for (const Case& stray : strays) {
@@ -353,8 +352,8 @@ TEST_F(FiringTest, AnAlarmNoNoticeTakesIsShownByTheClockAndLaterAlarmsStillFire)
              NoticeReady(t.handOff, t.platform, 1, kProcess);
              t.Ticks({1995, 30, 10, 30}, kTakeTicks);
          },
-         {"StartNotice", "ShareAlarmBlock", kOffer, "WithdrawOffer(4242)",
-          "EndNotice(4242)", "FreeAlarmBlock", "ShowAlarmItself(first)"}},
+         {"StartNotice", "ShareAlarmBlock", kOffer, "WithdrawOffer(4242)", "EndNotice(4242)",
+          "FreeAlarmBlock", "ShowAlarmItself(first)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,8 +24,7 @@ public:
         calls.push_back("PlaySound(" + std::string(path) + ", " + std::to_string(flags) + ")");
     }
     std::uint32_t StartNotice() override {
-        calls.push_back(store && store->AlarmPending ? "StartNotice while pending"
-                                                     : "StartNotice");
+        calls.push_back(store && store->AlarmPending ? "StartNotice while pending" : "StartNotice");
         return startFails ? 0 : ++lastStart;
     }
     void EndNotice(std::int64_t process) override {

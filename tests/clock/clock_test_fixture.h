@@ -40,8 +40,8 @@ protected:
     clockapp::ClockReply Send(const clockapp::ClockMessage& message) {
         return HandleClockMessage(state, platform, clock, message);
     }
-    clockapp::ClockReply TickAt(std::time_t at,
-                             clockapp::ClockMessageKind kind = clockapp::ClockMessageKind::Tick) {
+    clockapp::ClockReply TickAt(
+        std::time_t at, clockapp::ClockMessageKind kind = clockapp::ClockMessageKind::Tick) {
         clock.now = at;
         return Send(kind);
     }

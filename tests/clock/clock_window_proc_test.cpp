@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "alarms/alarm_store.h"
-#include "platform/private_profile.h"
 #include "clock/clock_startup.h"
 #include "clock/clock_window_proc.h"
 #include "clock/settings.h"
+#include "platform/private_profile.h"
 #include "tests/clock/clock_fakes.h"
 #include "tests/clock/clock_test_fixture.h"
 #include "tests/support/recorders.h"
