@@ -39,6 +39,12 @@ stop_clock() {
   wait_for 50 eval '! clock_on_bus'
 }
 
+# The clock at 2026-03-07 09:58:30 through libfaketime itself: the faketime wrapper needs a named
+# semaphore of its process id, which one left by a wrapper killed earlier can already hold.
+clock_at_date() {
+  LD_PRELOAD=$faketime_library FAKETIME='@2026-03-07 09:58:30' FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"
+}
+
 # A Wayland session as the desktop gives it: the toolkit would take Wayland by itself.
 export XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM DISPLAY
@@ -48,7 +54,7 @@ if start_weston xwayland --xwayland &&
   wait_for 100 grep -q 'xserver listening on display' "$work/weston-xwayland.log"; then
   export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
     "$work/weston-xwayland.log" | head -n1)
-  faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
+  clock_at_date "$bin/tockwise" >"$work/clock.log" 2>&1 &
   clock=$!
   pids+=($clock)
   if wait_for 150 xdotool search --name '^Sat Mar 07$'; then
@@ -77,7 +83,7 @@ if ! start_weston wayland; then
   exit 1
 fi
 
-faketime '2026-03-07 09:58:30' "$bin/tockwise" >"$work/clock.log" 2>&1 &
+clock_at_date "$bin/tockwise" >"$work/clock.log" 2>&1 &
 clock=$!
 pids+=($clock)
 wait_for 150 clock_on_bus && pass "without X11 the clock starts on Wayland" ||
