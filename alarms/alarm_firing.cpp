@@ -36,7 +36,7 @@ void Uncount(HandOff& handOff) {
 // The offered block has been taken: the due test may run again.
 void BlockTaken(HandOff& handOff, FiringPlatform& platform) {
     ReleaseBlock(handOff, platform);
-    handOff.stage = HandOffStage::Idle;
+    handOff.Stage = HandOffStage::Idle;
 }
 
 // No notice will show the alarm: the clock takes back what it set up for one, and shows the
@@ -44,22 +44,22 @@ void BlockTaken(HandOff& handOff, FiringPlatform& platform) {
 // it is ended, so that it neither shows a second copy later nor reports a count the clock has
 // already taken back; one that took it in that very moment wins, and is left to show it.
 void GiveUp(HandOff& handOff, FiringPlatform& platform) {
-    if (handOff.stage == HandOffStage::Offered) {
-        if (!platform.WithdrawOffer(handOff.process)) {
+    if (handOff.Stage == HandOffStage::Offered) {
+        if (!platform.WithdrawOffer(handOff.Process)) {
             BlockTaken(handOff, platform);
             return;
         }
-        platform.EndNotice(handOff.process);
+        platform.EndNotice(handOff.Process);
         // One that reported done before it took the block has been uncounted already.
-        if (handOff.countedNotices.erase(handOff.process) != 0) {
+        if (handOff.CountedNotices.erase(handOff.Process) != 0) {
             Uncount(handOff);
         }
     } else {
         Uncount(handOff);
     }
     ReleaseBlock(handOff, platform);
-    handOff.stage = HandOffStage::Idle;
-    platform.ShowAlarmItself(handOff.alarm);
+    handOff.Stage = HandOffStage::Idle;
+    platform.ShowAlarmItself(handOff.Alarm);
 }
 
 void CreateAlarmBlock(HandOff& handOff, FiringPlatform& platform, const AlarmRecord& alarm) {
@@ -68,17 +68,17 @@ void CreateAlarmBlock(HandOff& handOff, FiringPlatform& platform, const AlarmRec
 
 // Starts the notice and makes the block it is offered once it is ready.
 void BeginHandOff(HandOff& handOff, FiringPlatform& platform, const AlarmRecord& alarm) {
-    handOff.alarm = alarm;
+    handOff.Alarm = alarm;
     const std::uint32_t start = platform.StartNotice();
     if (start == 0) {
         platform.ShowAlarmItself(alarm);
         return;
     }
     ++handOff.DispatcherCount;
-    handOff.start = start;
-    handOff.process = 0;
-    handOff.ticksWaited = 0;
-    handOff.stage = HandOffStage::Starting;
+    handOff.Start = start;
+    handOff.Process = 0;
+    handOff.TicksWaited = 0;
+    handOff.Stage = HandOffStage::Starting;
     CreateAlarmBlock(handOff, platform, alarm);
     handOff.HandOffBusy = true;
     if (handOff.AlarmBlockHandle == 0) {
@@ -103,12 +103,12 @@ FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const Alarm
         move.update = UpdateAlarmFile(store, fired, firedAt);
     }
     if (!move.update.written) {
-        handOff.unwritten = fired;
-        handOff.firedAt = firedAt;
-        handOff.ticksSinceRewrite = 0;
+        handOff.Unwritten = fired;
+        handOff.FiredAt = firedAt;
+        handOff.TicksSinceRewrite = 0;
         return move;
     }
-    handOff.unwritten.reset();
+    handOff.Unwritten.reset();
     if (move.update.remaining) {
         platform::WaitCursor wait;
         const AlarmSelection selection = SelectNextAlarm(store);
@@ -119,12 +119,12 @@ FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const Alarm
 }
 
 void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
-    if (handOff.stage == HandOffStage::Idle) {
+    if (handOff.Stage == HandOffStage::Idle) {
         return;
     }
-    ++handOff.ticksWaited;
-    const int limit = handOff.stage == HandOffStage::Starting ? kReadyTicks : kTakeTicks;
-    if (handOff.ticksWaited >= limit) {
+    ++handOff.TicksWaited;
+    const int limit = handOff.Stage == HandOffStage::Starting ? kReadyTicks : kTakeTicks;
+    if (handOff.TicksWaited >= limit) {
         GiveUp(handOff, platform);
     }
 }
@@ -132,15 +132,15 @@ void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
 // An edit has its record out of the file and in CurrentAlarm, which a selection would overwrite,
 // so the retry waits until no edit is under way.
 void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform) {
-    if (!handOff.unwritten || store.EditingAlarm) {
+    if (!handOff.Unwritten || store.EditingAlarm) {
         return;
     }
-    if (++handOff.ticksSinceRewrite < kRewriteRetryTicks) {
+    if (++handOff.TicksSinceRewrite < kRewriteRetryTicks) {
         return;
     }
-    handOff.ticksSinceRewrite = 0;
-    const AlarmRecord fired = *handOff.unwritten;
-    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, handOff.firedAt);
+    handOff.TicksSinceRewrite = 0;
+    const AlarmRecord fired = *handOff.Unwritten;
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, handOff.FiredAt);
     if (move.selectionDamaged) {
         platform.ShowFileError();
     }
@@ -164,7 +164,7 @@ bool IsAlarmDue(const AlarmStore& store, const HandOff& handOff, const AlarmTime
     if (!store.AlarmPending || handOff.HandOffBusy) {
         return false;
     }
-    if (handOff.unwritten && SameContent(store.CurrentAlarm, *handOff.unwritten)) {
+    if (handOff.Unwritten && SameContent(store.CurrentAlarm, *handOff.Unwritten)) {
         return false;
     }
     return TimeOf(store.CurrentAlarm) <= now;
@@ -199,26 +199,26 @@ void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t co
             // that closes may be gone before its report is read, so its bus name, learnt when it
             // took its block, tells who it was.
             auto counted = std::find_if(
-                handOff.countedNotices.begin(), handOff.countedNotices.end(),
+                handOff.CountedNotices.begin(), handOff.CountedNotices.end(),
                 [&sender](const auto& entry) {
                     return (!sender.busName.empty() && entry.second == sender.busName) ||
                            (sender.process != 0 && entry.first == sender.process);
                 });
-            if (counted != handOff.countedNotices.end()) {
+            if (counted != handOff.CountedNotices.end()) {
                 const std::int64_t process = counted->first;
-                handOff.countedNotices.erase(counted);
+                handOff.CountedNotices.erase(counted);
                 Uncount(handOff);
                 platform.ForgetNotice(process);
             }
             return;
         }
         case AM_BLOCK_TAKEN: {
-            auto counted = handOff.countedNotices.find(sender.process);
-            if (sender.process == 0 || counted == handOff.countedNotices.end()) {
+            auto counted = handOff.CountedNotices.find(sender.process);
+            if (sender.process == 0 || counted == handOff.CountedNotices.end()) {
                 return;
             }
             counted->second = sender.busName;
-            if (handOff.stage == HandOffStage::Offered && sender.process == handOff.process) {
+            if (handOff.Stage == HandOffStage::Offered && sender.process == handOff.Process) {
                 BlockTaken(handOff, platform);
             }
             return;
@@ -231,7 +231,7 @@ void HandleAlarmMsg(HandOff& handOff, FiringPlatform& platform, std::uint16_t co
 void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& notices) {
     for (const AlarmMsgSender& notice : notices) {
         if (handOff.DispatcherCount < std::numeric_limits<std::int16_t>::max() &&
-            handOff.countedNotices.emplace(notice.process, notice.busName).second) {
+            handOff.CountedNotices.emplace(notice.process, notice.busName).second) {
             ++handOff.DispatcherCount;
         }
     }
@@ -239,11 +239,11 @@ void CountEarlierNotices(HandOff& handOff, const std::vector<AlarmMsgSender>& no
 
 void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start,
                  std::int64_t process) {
-    if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
-        handOff.process = process;
-        handOff.countedNotices.emplace(process, std::string());
-        handOff.stage = HandOffStage::Offered;
-        handOff.ticksWaited = 0;
+    if (handOff.Stage == HandOffStage::Starting && start == handOff.Start) {
+        handOff.Process = process;
+        handOff.CountedNotices.emplace(process, std::string());
+        handOff.Stage = HandOffStage::Offered;
+        handOff.TicksWaited = 0;
         platform.PostAlarmMsg(AM_NEW_ALARM, handOff.AlarmBlockHandle);
         return;
     }
@@ -253,7 +253,7 @@ void NoticeReady(HandOff& handOff, FiringPlatform& platform, std::uint32_t start
 }
 
 void NoticeFailed(HandOff& handOff, FiringPlatform& platform, std::uint32_t start) {
-    if (handOff.stage == HandOffStage::Starting && start == handOff.start) {
+    if (handOff.Stage == HandOffStage::Starting && start == handOff.Start) {
         GiveUp(handOff, platform);
     }
 }

@@ -68,21 +68,21 @@ struct HandOff {
     // The counted notices that are ready, by process id, with the bus name each speaks from
     // once it is known: those this clock started and those of an earlier run that it found at
     // start. Only their reports move the hand-off.
-    std::map<std::int64_t, std::string> countedNotices;
+    std::map<std::int64_t, std::string> CountedNotices;
     std::uint16_t AlarmBlockHandle = 0;
 
-    HandOffStage stage = HandOffStage::Idle;
-    std::uint32_t start = 0;   // the notice's start
-    std::int64_t process = 0;  // its process, once it is ready
-    int ticksWaited = 0;
+    HandOffStage Stage = HandOffStage::Idle;
+    std::uint32_t Start = 0;   // the notice's start
+    std::int64_t Process = 0;  // its process, once it is ready
+    int TicksWaited = 0;
     // The alarm handed off, which the clock shows itself when no notice takes it.
-    AlarmRecord alarm{};
+    AlarmRecord Alarm{};
 
     // A fired alarm that the alarm file could not yet be told about, and when it fired. Until
     // the file is written it does not fire again.
-    std::optional<AlarmRecord> unwritten;
-    AlarmTime firedAt{};
-    int ticksSinceRewrite = 0;
+    std::optional<AlarmRecord> Unwritten;
+    AlarmTime FiredAt{};
+    int TicksSinceRewrite = 0;
 };
 
 // True when the pending alarm is due at now (the time sample's year, day of the year, whole hour

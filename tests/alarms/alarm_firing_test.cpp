@@ -115,9 +115,9 @@ TEST_F(FiringTest, NothingIsDueWithoutAPendingAlarmOrDuringAHandOff) {
     EXPECT_FALSE(IsAlarmDue(store, handOff, late)) << "a block is offered";
     handOff.HandOffBusy = false;
 
-    handOff.unwritten = store.CurrentAlarm;
+    handOff.Unwritten = store.CurrentAlarm;
     EXPECT_FALSE(IsAlarmDue(store, handOff, late)) << "its firing is not in the file yet";
-    handOff.unwritten = Alarm(1995, 30, 10, 30, Daily, "other");
+    handOff.Unwritten = Alarm(1995, 30, 10, 30, Daily, "other");
     EXPECT_TRUE(IsAlarmDue(store, handOff, late)) << "another alarm is not held back";
 }
 
@@ -219,7 +219,7 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     EXPECT_TRUE(handOff.HandOffBusy);
 
     NoticeReady(handOff, platform, 1, kProcess);
-    const HandOffStage stage = handOff.stage;
+    const HandOffStage stage = handOff.Stage;
     for (const std::uint16_t code : {std::uint16_t{AM_MINUTE_TICK}, std::uint16_t{AM_NEW_ALARM},
                                      std::uint16_t{4}, std::uint16_t{0xFFFF}}) {
         for (const std::uint32_t lParam : {0u, 1u, 0xFFFFFFFFu}) {
@@ -228,7 +228,7 @@ TEST_F(FiringTest, MessagesThatDoNotConcernTheClockChangeNothing) {
     }
     EXPECT_EQ(platform.calls.back(), kOffer);
     EXPECT_TRUE(handOff.HandOffBusy);
-    EXPECT_EQ(handOff.stage, stage);
+    EXPECT_EQ(handOff.Stage, stage);
     EXPECT_EQ(handOff.DispatcherCount, 1);
 
     // The answer frees the block once; a flood of answers after it frees nothing.
@@ -273,7 +273,7 @@ TEST_F(FiringTest, ReportsFromProgramsTheClockDoesNotCountChangeNothing) {
             HandleAlarmMsg(handOff, platform, stray.code, 0, From(stray.sender));
         }
         EXPECT_EQ(handOff.DispatcherCount, 3);
-        EXPECT_EQ(handOff.stage, HandOffStage::Offered) << "the block waits for its notice";
+        EXPECT_EQ(handOff.Stage, HandOffStage::Offered) << "the block waits for its notice";
         EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
     }
 
@@ -395,7 +395,7 @@ TEST_F(FiringTest, ANoticeReadyAfterTheClockGaveUpIsEndedAndOfferedNothing) {
 
     // The next alarm's notice starts; the first one wakes up late, then the right one.
     Tick({1995, 30, 10, 31});
-    ASSERT_EQ(handOff.start, 2u);
+    ASSERT_EQ(handOff.Start, 2u);
     NoticeReady(handOff, platform, 1, 111);
     EXPECT_EQ(platform.calls.back(), "EndNotice(111)");
     NoticeFailed(handOff, platform, 1);
@@ -486,7 +486,7 @@ TEST_F(FiringTest, AFiredAlarmTheFileCannotTakeDoesNotFireAgainAndIsWrittenLater
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(MessageBytes(back[0]), "pills");
     EXPECT_EQ(TimeOf(back[0]), (AlarmTime{1995, 31, 10, 30}));
-    EXPECT_FALSE(handOff.unwritten);
+    EXPECT_FALSE(handOff.Unwritten);
     EXPECT_EQ(platform.Count("ShowFileError"), 1);
 }
 
