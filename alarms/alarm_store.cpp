@@ -25,7 +25,7 @@ constexpr std::uint32_t kMaxCount = 0xFFFF;
 bool StoreCount(AlarmStore& store, std::uint32_t count) {
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
     return platform::WritePrivateProfileString(kAlarmsSection, kNumAlarmsKey,
-                                               std::to_string(store.NumAlarms), store.paths.ini);
+                                               std::to_string(store.NumAlarms), store.Paths.ini);
 }
 
 // A missing alarm file is restored from the backup while the count says alarms exist, and the
@@ -34,7 +34,7 @@ bool StoreCount(AlarmStore& store, std::uint32_t count) {
 void RemoveEmptyAlarmFile(AlarmStore& store, bool countStored) {
     if (countStored) {
         std::error_code error;
-        fs::remove(store.paths.alarms, error);
+        fs::remove(store.Paths.alarms, error);
     }
 }
 
@@ -91,10 +91,10 @@ RewritePlan FiredPlan(const AlarmRecord& fired) {
 
 // Cuts a damaged alarm file back to its whole records, keeping a copy of it first.
 void RepairDamagedFile(AlarmStore& store) {
-    RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, {});
+    RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, {});
     if (outcome.written && outcome.count == 0) {
         std::error_code error;
-        fs::remove(store.paths.alarms, error);
+        fs::remove(store.Paths.alarms, error);
     }
 }
 
@@ -115,15 +115,15 @@ std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths) {
 
 void LoadAlarmCount(AlarmStore& store) {
     unsigned count =
-        platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.paths.ini);
+        platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.Paths.ini);
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
 }
 
 AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     RewritePlan plan;
     plan.append = &record;
-    RewriteOutcome outcome = RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan);
+    RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan);
     AlarmFileUpdate update;
     update.written = outcome.written;
     update.damaged = outcome.damaged;
@@ -150,17 +150,17 @@ void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
 }
 
 AlarmSelection SelectNextAlarm(AlarmStore& store) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     std::error_code error;
-    if (store.NumAlarms > 0 && !fs::exists(store.paths.alarms, error)) {
-        RestoreAlarmFile(store.paths.alarms, store.paths.backup);
+    if (store.NumAlarms > 0 && !fs::exists(store.Paths.alarms, error)) {
+        RestoreAlarmFile(store.Paths.alarms, store.Paths.backup);
     }
 
     AlarmFileReader reader;
     std::uint32_t count = 0;
     ReadStatus status = ReadStatus::End;
     bool emptyFile = false;
-    if (reader.Open(store.paths.alarms)) {
+    if (reader.Open(store.Paths.alarms)) {
         AlarmRecord earliest;
         while ((status = reader.Next()) == ReadStatus::Record) {
             if (count == 0 || IsEarlier(reader.Fixed(), earliest)) {
@@ -188,22 +188,22 @@ AlarmSelection SelectNextAlarm(AlarmStore& store) {
 }
 
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     const AlarmRecord fired = store.CurrentAlarm;
     return FinishChange(store,
-                        RewriteAlarmFile(store.paths.alarms, store.paths.backup, FiredPlan(fired)));
+                        RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, FiredPlan(fired)));
 }
 
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
                                 const AlarmTime& firedAt) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     RewritePlan plan = FiredPlan(fired);
     plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
-    return UpdateOf(store, RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+    return UpdateOf(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
 }
 
 AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     ListedDateTime listed = ParseAlarmLine(line);
     store.CurrentAlarm.year = listed.year;
     store.CurrentAlarm.dayOfYear = listed.dayOfYear;
@@ -222,7 +222,7 @@ AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
         return FormatAlarmLine(candidate) == line;
     };
     plan.removeMatch = true;
-    return FinishChange(store, RewriteAlarmFile(store.paths.alarms, store.paths.backup, plan));
+    return FinishChange(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
 }
 
 }  // namespace alarms

@@ -40,7 +40,7 @@ AlarmStorePaths CurrentStorePaths();
 std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths);
 
 struct AlarmStore {
-    AlarmStorePaths paths;
+    AlarmStorePaths Paths;
     // The pending alarm, or the alarm under edit while EditingAlarm is set.
     AlarmRecord CurrentAlarm{};
     bool AlarmPending = false;

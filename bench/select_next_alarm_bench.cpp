@@ -58,9 +58,9 @@ void SelectNextAlarm(benchmark::State& state) {
     bench::TempFolder folder;
     bench::SilentPresenter presenter;
     alarms::AlarmStore store;
-    store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
-    const std::uint64_t size = bench::WriteAlarmFile(store.paths.alarms, state.range(0));
-    bench::WarmUp(store.paths.alarms);
+    store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+    const std::uint64_t size = bench::WriteAlarmFile(store.Paths.alarms, state.range(0));
+    bench::WarmUp(store.Paths.alarms);
     // The count already matches the file, so no iteration writes the settings file.
     store.NumAlarms = static_cast<std::uint16_t>(state.range(0));
     for (auto _ : state) {

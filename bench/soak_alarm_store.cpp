@@ -41,7 +41,7 @@ bool ParseLine(const std::string& line, alarms::AlarmRecord& record) {
 
 int Write() {
     alarms::AlarmStore store;
-    store.paths = alarms::CurrentStorePaths();
+    store.Paths = alarms::CurrentStorePaths();
     alarms::LoadAlarmCount(store);
     std::string line;
     int written = 0;
@@ -66,11 +66,11 @@ int Write() {
 
 int List() {
     alarms::AlarmStore store;
-    store.paths = alarms::CurrentStorePaths();
+    store.Paths = alarms::CurrentStorePaths();
     alarms::LoadAlarmCount(store);
     std::cout << "count " << store.NumAlarms << "\n";
     alarms::AlarmFileReader reader;
-    if (!reader.Open(store.paths.alarms)) {
+    if (!reader.Open(store.Paths.alarms)) {
         // No file is no record, as the clock reads it.
         std::cout << "end\n";
         return 0;

@@ -69,7 +69,7 @@ void UpdateAlarmFile(benchmark::State& state) {
     bench::TempFolder folder;
     bench::SilentPresenter presenter;
     alarms::AlarmStore store;
-    store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+    store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
     // The fired alarm is the earliest record, a Daily one halfway down the file: every
     // iteration reads and writes the whole file and the file keeps its size.
     alarms::AlarmRecord fired;
@@ -78,25 +78,25 @@ void UpdateAlarmFile(benchmark::State& state) {
     fired.colour = alarms::kDefaultAlarmColour;
     alarms::SetMessage(fired, std::string(500, 'd'));
     const std::uint64_t size =
-        bench::WriteAlarmFile(store.paths.alarms, state.range(0), &fired, state.range(0) / 2);
-    bench::WarmUp(store.paths.alarms);
+        bench::WriteAlarmFile(store.Paths.alarms, state.range(0), &fired, state.range(0) / 2);
+    bench::WarmUp(store.Paths.alarms);
     store.NumAlarms = static_cast<std::uint16_t>(state.range(0));
     store.CurrentAlarm = fired;
     for (auto _ : state) {
-        const ino_t before = InodeOf(store.paths.alarms);
+        const ino_t before = InodeOf(store.Paths.alarms);
         if (!alarms::UpdateAlarmFile(store).remaining) {
             state.SkipWithError("UpdateAlarmFile left no alarm");
             break;
         }
         state.PauseTiming();
-        if (InodeOf(store.paths.alarms) == before) {
+        if (InodeOf(store.Paths.alarms) == before) {
             state.SkipWithError("UpdateAlarmFile did not rewrite the file");
             break;
         }
         alarms::AdvanceAlarm(store.CurrentAlarm, alarms::Daily);
         state.ResumeTiming();
     }
-    if (presenter.shown > 0 || std::filesystem::file_size(store.paths.alarms) != size) {
+    if (presenter.shown > 0 || std::filesystem::file_size(store.Paths.alarms) != size) {
         state.SkipWithError("the store reported a file error or changed the file's size");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));

@@ -65,8 +65,8 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
         return Failed(kAlarmCommandBadInput, BoxMessage(*check.failure));
     }
     alarms::AlarmStore store;
-    store.paths = world.paths;
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.paths));
+    store.Paths = world.paths;
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.Paths));
     alarms::LoadAlarmCount(store);
     const alarms::AlarmFileUpdate update = alarms::AppendAlarm(store, check.record);
     if (!update.written) {
@@ -92,9 +92,9 @@ AlarmCommandResult List(const AlarmCommand& command, const AlarmCommandWorld& wo
 
 AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& world) {
     alarms::AlarmStore store;
-    store.paths = world.paths;
+    store.Paths = world.paths;
     // The list is read and the alarm removed under one lock, so N names the alarm it names now.
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.paths));
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.Paths));
     const AlarmListing listing = ReadAlarmListing(world.paths.alarms);
     if (!listing.readable) {
         return Failed(kAlarmCommandFileError,

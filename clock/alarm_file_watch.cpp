@@ -35,7 +35,7 @@ std::optional<alarms::AlarmSelection> ReselectAfterChange(ClockState& state,
     watch.reselect = false;
     // The count is taken from the settings file first: the other writer has set it, and the
     // count in memory would bring back from the backup a last alarm it deleted.
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.store.paths));
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.store.Paths));
     alarms::LoadAlarmCount(state.store);
     const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.store);
     state.store.AlarmPending = selection.selected;

@@ -74,7 +74,7 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
     icon_.installEventFilter(this);
     connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
         state_.iconPosition = IconPosition{topLeft.x(), topLeft.y()};
-        WriteIconPosition(state_.store.paths.ini, *state_.iconPosition);
+        WriteIconPosition(state_.store.Paths.ini, *state_.iconPosition);
     });
     connect(&ticker_, &platform::SecondTicker::Tick, this,
             [this] { Send(ClockMessageKind::Tick); });
@@ -146,7 +146,7 @@ void ClockWindow::Send(const ClockMessage& message) {
 // Open alarm lists follow every change of the alarm file; the pending alarm and the count follow
 // on ticks, before the lists, so that a list emptied from outside sees the count of 0 and closes.
 void ClockWindow::FollowAlarmFile(bool reselect) {
-    const bool changed = NoteAlarmFileChange(alarmFile_, state_.store.paths.alarms);
+    const bool changed = NoteAlarmFileChange(alarmFile_, state_.store.Paths.alarms);
     const std::optional<alarms::AlarmSelection> selection =
         reselect ? ReselectAfterChange(state_, alarmFile_) : std::nullopt;
     if (changed) {
@@ -276,7 +276,7 @@ void ClockWindow::RunDialog(int command) {
 // clock's from then on.
 void ClockWindow::RunOptions() {
     alarms::SoundSettings settings = state_.sounds;
-    dialogs::RunOptionsDialog(&icon_, settings, state_.store.paths.ini, sound_, help_);
+    dialogs::RunOptionsDialog(&icon_, settings, state_.store.Paths.ini, sound_, help_);
     state_.sounds = std::move(settings);
 }
 

@@ -73,7 +73,7 @@ void RunDialogCommand(const ClockState& state, ClockPlatform& platform, int comm
 void SwitchAlwaysOnTop(ClockState& state, ClockPlatform& platform) {
     state.OnTop = !state.OnTop;
     platform.SetTopMost(state.OnTop);
-    WriteOnTop(state.store.paths.ini, state.OnTop);
+    WriteOnTop(state.store.Paths.ini, state.OnTop);
 }
 
 MenuStates MenuStatesOf(const ClockState& state) {

@@ -33,7 +33,7 @@ std::optional<int> ReadCoordinate(std::string_view key, const std::filesystem::p
 }  // namespace
 
 void LoadSettings(ClockState& state) {
-    const std::filesystem::path& ini = state.store.paths.ini;
+    const std::filesystem::path& ini = state.store.Paths.ini;
     state.sounds = alarms::ReadSoundSettings(ini);
     alarms::LoadAlarmCount(state.store);
     state.OnTop = platform::GetPrivateProfileInt(kClockSection, kOnTopKey, 0, ini) != 0;

@@ -84,7 +84,7 @@ ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& stor
 ModifyAlarmsDialog::~ModifyAlarmsDialog() = default;
 
 bool ModifyAlarmsDialog::FillList() {
-    ListedAlarms listed = ReadListedAlarms(store_.paths.alarms);
+    ListedAlarms listed = ReadListedAlarms(store_.Paths.alarms);
     ui_->alarmList->clear();
     for (const std::string& line : listed.lines) {
         ui_->alarmList->addItem(QString::fromStdString(line));
@@ -93,7 +93,7 @@ bool ModifyAlarmsDialog::FillList() {
 }
 
 int ModifyAlarmsDialog::CountListed(const std::string& line) const {
-    ListedAlarms listed = ReadListedAlarms(store_.paths.alarms);
+    ListedAlarms listed = ReadListedAlarms(store_.Paths.alarms);
     return static_cast<int>(std::count(listed.lines.begin(), listed.lines.end(), line));
 }
 

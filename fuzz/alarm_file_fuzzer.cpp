@@ -145,7 +145,7 @@ Files FreshFiles() {
 
 alarms::AlarmStore StoreOn(const Files& files) {
     alarms::AlarmStore store;
-    store.paths = {files.alarms, files.backup, files.ini};
+    store.Paths = {files.alarms, files.backup, files.ini};
     alarms::LoadAlarmCount(store);
     return store;
 }

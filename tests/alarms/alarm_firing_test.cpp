@@ -34,7 +34,7 @@ const std::string kOffer =
 class FiringTest : public ::testing::Test {
 public:
     FiringTest() {
-        store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+        store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
         platform.store = &store;
     }
 
@@ -126,7 +126,7 @@ TEST_F(FiringTest, NothingIsDueWithoutAPendingAlarmOrDuringAHandOff) {
 TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
     for (const bool withSound : {true, false}) {
         SCOPED_TRACE(withSound ? "alarm sound set" : "alarm sound off");
-        std::filesystem::remove(store.paths.alarms);
+        std::filesystem::remove(store.Paths.alarms);
         store.NumAlarms = 0;
         platform = {};
         platform.store = &store;
@@ -153,8 +153,8 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
         EXPECT_EQ(platform.blocks[0][11], 0);
         EXPECT_TRUE(store.AlarmPending);
         EXPECT_EQ(TimeOf(store.CurrentAlarm), (AlarmTime{1995, 31, 10, 30}));
-        ASSERT_EQ(ReadAll(store.paths.alarms).size(), 2u);
-        EXPECT_EQ(ReadAll(store.paths.alarms)[0].dayOfYear, 31);
+        ASSERT_EQ(ReadAll(store.Paths.alarms).size(), 2u);
+        EXPECT_EQ(ReadAll(store.Paths.alarms)[0].dayOfYear, 31);
 
         NoticeReady(handOff, platform, 1, kProcess);
         EXPECT_EQ(platform.calls.back(), kOffer);
@@ -357,7 +357,7 @@ TEST_F(FiringTest, AnAlarmNoNoticeTakesIsShownByTheClockAndLaterAlarmsStillFire)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(store.paths.alarms);
+        std::filesystem::remove(store.Paths.alarms);
         store.NumAlarms = 0;
         handOff = {};
         platform = {};
@@ -431,7 +431,7 @@ TEST_F(FiringTest, AnAlarmMissedWhileTheClockWasOffFiresOnceAndIsMovedPastNow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(store.paths.alarms);
+        std::filesystem::remove(store.Paths.alarms);
         store.NumAlarms = 0;
         handOff = {};
         platform = {};
@@ -446,7 +446,7 @@ TEST_F(FiringTest, AnAlarmMissedWhileTheClockWasOffFiresOnceAndIsMovedPastNow) {
         }
 
         EXPECT_EQ(platform.Count("StartNotice"), 1);
-        const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+        const std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
         if (c.stored) {
             ASSERT_EQ(back.size(), 1u);
             EXPECT_EQ(TimeOf(back[0]), *c.stored);
@@ -482,7 +482,7 @@ TEST_F(FiringTest, AFiredAlarmTheFileCannotTakeDoesNotFireAgainAndIsWrittenLater
 
     EXPECT_EQ(platform.Count("StartNotice"), 2) << "the later alarm fires once written";
     EXPECT_EQ(OfferedMessage(1), "later");
-    const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    const std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(MessageBytes(back[0]), "pills");
     EXPECT_EQ(TimeOf(back[0]), (AlarmTime{1995, 31, 10, 30}));

@@ -112,7 +112,7 @@ void Fire(AlarmStore& store, SideLog& log) {
 }
 
 void Remove(AlarmStore& store, SideLog& log, std::mt19937& random) {
-    std::vector<AlarmRecord> records = ReadRecords(store.paths.alarms);
+    std::vector<AlarmRecord> records = ReadRecords(store.Paths.alarms);
     if (records.empty()) {
         return;
     }
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     std::uint32_t id = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
     LoggingPresenter presenter(log);
     AlarmStore store;
-    store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+    store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
 
     const int ready = std::atoi(argv[5]);
     if (::write(ready, "r", 1) != 1) {

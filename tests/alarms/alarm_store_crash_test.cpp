@@ -281,16 +281,16 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
         }
     }
     AlarmStore store;
-    store.paths = PathsIn(copy);
+    store.Paths = PathsIn(copy);
     LoadAlarmCount(store);
     const AlarmSelection selection = SelectNextAlarm(store);
     const bool pending = selection.selected;
 
-    std::vector<AlarmRecord> records = ReadRecords(store.paths.alarms);
+    std::vector<AlarmRecord> records = ReadRecords(store.Paths.alarms);
     if (selection.damaged) {
         problems.push_back("starting on the files met a damaged file and reports the file error");
     }
-    unsigned iniCount = platform::GetPrivateProfileInt("Alarms", "NumAlarms", -1, store.paths.ini);
+    unsigned iniCount = platform::GetPrivateProfileInt("Alarms", "NumAlarms", -1, store.Paths.ini);
     if (store.NumAlarms != records.size() || iniCount != records.size()) {
         problems.push_back("a start counts " + std::to_string(store.NumAlarms) +
                            " alarms and writes " + std::to_string(iniCount) + " for a file of " +
@@ -302,7 +302,7 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
                            " among " + Describe(records));
     }
     ReadStatus backupEnd = ReadStatus::End;
-    ReadRecords(store.paths.backup, &backupEnd);
+    ReadRecords(store.Paths.backup, &backupEnd);
     if (backupEnd != ReadStatus::End) {
         problems.push_back("the backup is damaged");
     }
@@ -491,7 +491,7 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         SCOPED_TRACE(c.name);
         testsupport::TempFolder folder;
         AlarmStore store;
-        store.paths = PathsIn(folder.Path());
+        store.Paths = PathsIn(folder.Path());
         AlarmRecord alarm;
         alarm.year = 2030;
         alarm.frequency = Once;
@@ -500,9 +500,9 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         ASSERT_TRUE(SelectNextAlarm(store).selected);
         if (!c.fireLastAlarm) {
             // What a kill after the fire's rewrite and before its count leaves.
-            fs::copy_file(store.paths.alarms, store.paths.backup,
+            fs::copy_file(store.Paths.alarms, store.Paths.backup,
                           fs::copy_options::overwrite_existing);
-            testsupport::WriteFileBytes(store.paths.alarms, "");
+            testsupport::WriteFileBytes(store.Paths.alarms, "");
         }
         {
             FileSizeLimit limit(1);
@@ -517,13 +517,13 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
             }
         }
         AlarmStore restarted;
-        restarted.paths = store.paths;
+        restarted.Paths = store.Paths;
         LoadAlarmCount(restarted);
         const AlarmSelection selection = SelectNextAlarm(restarted);
         EXPECT_FALSE(selection.selected) << "came back: " << MessageBytes(restarted.CurrentAlarm);
         EXPECT_FALSE(selection.damaged);
         EXPECT_EQ(restarted.NumAlarms, 0);
-        EXPECT_FALSE(fs::exists(store.paths.alarms));
+        EXPECT_FALSE(fs::exists(store.Paths.alarms));
     }
 }
 

@@ -73,12 +73,12 @@ private:
 class AlarmStoreTest : public ::testing::Test {
 protected:
     AlarmStoreTest() {
-        store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+        store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
     }
 
     std::string IniCount() {
         return platform::GetPrivateProfileString("Alarms", "NumAlarms", "(none)", 16,
-                                                 store.paths.ini);
+                                                 store.Paths.ini);
     }
 
     void Append(const std::vector<AlarmRecord>& records) {
@@ -98,18 +98,18 @@ TEST_F(AlarmStoreTest, AppendWritesTheRecordLayoutByteForByte) {
     AlarmRecord longest = Alarm(1996, 0, 7, 30, Weekly, std::string(999, 'L'));
 
     Append({plain});
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), RecordBytes(plain));
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms).size(), 16u);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), RecordBytes(plain));
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms).size(), 16u);
     EXPECT_EQ(store.NumAlarms, 1);
     EXPECT_EQ(IniCount(), "1");
 
     Append({longest});
-    std::string bytes = ReadFileBytes(store.paths.alarms);
+    std::string bytes = ReadFileBytes(store.Paths.alarms);
     EXPECT_EQ(bytes.size(), 16u + 1015u);
     EXPECT_EQ(bytes, RecordBytes(plain) + RecordBytes(longest));
     EXPECT_EQ(bytes.substr(16 + 12, 4), std::string("\xFF\xFF\x80\x00", 4));
 
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(SameContent(back[0], plain));
     EXPECT_TRUE(SameContent(back[1], longest));
@@ -120,12 +120,12 @@ TEST_F(AlarmStoreTest, AppendWritesTheRecordLayoutByteForByte) {
 }
 
 TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
-    WriteFileBytes(store.paths.ini, "[Tockwise]\r\nCwave=chime.wav\r\n[Alarms]\r\nNumAlarms=0\r\n");
+    WriteFileBytes(store.Paths.ini, "[Tockwise]\r\nCwave=chime.wav\r\n[Alarms]\r\nNumAlarms=0\r\n");
     Append({Alarm(1996, 5, 8, 0), Alarm(1995, 1, 8, 0)});
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].year, 1995);
-    EXPECT_EQ(ReadFileBytes(store.paths.ini),
+    EXPECT_EQ(ReadFileBytes(store.Paths.ini),
               "[Tockwise]\r\nCwave=chime.wav\r\n[Alarms]\r\nNumAlarms=2\r\n");
 }
 
@@ -139,7 +139,7 @@ TEST_F(AlarmStoreTest, SelectTakesTheEarliestAndTheFirstOfEqualOnes) {
 }
 
 TEST_F(AlarmStoreTest, SelectWithNoFileClearsTheCountAndLeavesCurrentAlarm) {
-    WriteFileBytes(store.paths.ini, "[Alarms]\nNumAlarms=3\n");
+    WriteFileBytes(store.Paths.ini, "[Alarms]\nNumAlarms=3\n");
     LoadAlarmCount(store);
     EXPECT_EQ(store.NumAlarms, 3);
     store.CurrentAlarm = Alarm(2000, 1, 2, 3, Once, "kept");
@@ -167,8 +167,8 @@ TEST_F(AlarmStoreTest, SelectTakesTheCountFromTheFile) {
                           RecordBytes(Alarm(1995, 4, 1, 0, Once));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFileBytes(store.paths.alarms, records);
-        WriteFileBytes(store.paths.ini, std::string("[Alarms]\nNumAlarms=") + c.iniCount + "\n");
+        WriteFileBytes(store.Paths.alarms, records);
+        WriteFileBytes(store.Paths.ini, std::string("[Alarms]\nNumAlarms=") + c.iniCount + "\n");
         LoadAlarmCount(store);
 
         EXPECT_TRUE(SelectNextAlarm(store).selected);
@@ -176,7 +176,7 @@ TEST_F(AlarmStoreTest, SelectTakesTheCountFromTheFile) {
         EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
         EXPECT_EQ(store.NumAlarms, 3);
         EXPECT_EQ(IniCount(), "3");
-        EXPECT_EQ(ReadFileBytes(store.paths.alarms), records);
+        EXPECT_EQ(ReadFileBytes(store.Paths.alarms), records);
     }
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -198,21 +198,21 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder own;
-        store.paths = {own / "tockwise.dat", own / "tockwise.old", own / "tockwise.ini"};
-        WriteFileBytes(store.paths.alarms, whole + c.tail);
+        store.Paths = {own / "tockwise.dat", own / "tockwise.old", own / "tockwise.ini"};
+        WriteFileBytes(store.Paths.alarms, whole + c.tail);
 
         const AlarmSelection selection = SelectNextAlarm(store);
         EXPECT_TRUE(selection.selected);
         EXPECT_TRUE(selection.damaged) << "the file error is reported to the caller";
         EXPECT_TRUE(messages.shown.empty()) << "and shown by it";
         EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged"), whole + c.tail);
-        EXPECT_EQ(ReadFileBytes(store.paths.alarms), whole);
+        EXPECT_EQ(ReadFileBytes(store.Paths.alarms), whole);
         EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
         EXPECT_EQ(store.NumAlarms, 2);
         EXPECT_EQ(IniCount(), "2");
 
         // A second damage later does not overwrite the first copy.
-        WriteFileBytes(store.paths.alarms, c.tail);
+        WriteFileBytes(store.Paths.alarms, c.tail);
         const AlarmSelection again = SelectNextAlarm(store);
         EXPECT_FALSE(again.selected);
         EXPECT_TRUE(again.damaged);
@@ -224,27 +224,27 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
 
 TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCounted) {
     std::string records = RecordBytes(Alarm(1995, 3, 1, 0, Once, "a"));
-    WriteFileBytes(store.paths.backup, records);
+    WriteFileBytes(store.Paths.backup, records);
 
     store.NumAlarms = 0;
     EXPECT_FALSE(SelectNextAlarm(store).selected);
-    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
+    EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
 
     store.NumAlarms = 1;
     EXPECT_TRUE(SelectNextAlarm(store).selected);
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), records);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), records);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "a");
 }
 
 TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup) {
     Append({Alarm(1995, 3, 1, 0, Once, "only")});
-    std::string before = ReadFileBytes(store.paths.alarms);
+    std::string before = ReadFileBytes(store.Paths.alarms);
     ASSERT_TRUE(SelectNextAlarm(store).selected);
 
     EXPECT_FALSE(UpdateAlarmFile(store).remaining);
 
-    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
-    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
+    EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
     EXPECT_FALSE(SelectNextAlarm(store).selected);
@@ -255,19 +255,19 @@ TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup
 TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
     AlarmRecord daily = Alarm(1995, 364, 7, 0, Daily, "wake up");
     Append({Alarm(1996, 3, 1, 0, Once, "a"), daily, Alarm(1996, 4, 1, 0, Once, "c")});
-    std::string before = ReadFileBytes(store.paths.alarms);
+    std::string before = ReadFileBytes(store.Paths.alarms);
     ASSERT_TRUE(SelectNextAlarm(store).selected);
     ASSERT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
 
     EXPECT_TRUE(UpdateAlarmFile(store).remaining);
 
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(MessageBytes(back[1]), "wake up");
     EXPECT_EQ(back[1].year, 1996);
     EXPECT_EQ(back[1].dayOfYear, 0);
     EXPECT_EQ(back[1].hour, 7);
-    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 3);
     EXPECT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
@@ -294,7 +294,7 @@ TEST_F(AlarmStoreTest, AlarmsAtTheSameMinuteFireOneAtATime) {
     EXPECT_TRUE(UpdateAlarmFile(store).remaining);
     EXPECT_EQ(store.NumAlarms, 1);
 
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(MessageBytes(back[0]), "pills");
     EXPECT_EQ(back[0].dayOfYear, 4);
@@ -306,14 +306,14 @@ TEST_F(AlarmStoreTest, RemoveListedAlarmRemovesTheRecordOfThatLine) {
     Append({midnight, noon});
 
     EXPECT_TRUE(RemoveListedAlarm(store, "12/31/1995    12:05 am    Once\ta").remaining);
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_TRUE(SameContent(back[0], noon));
     EXPECT_EQ(store.CurrentAlarm.hour, 0);
     EXPECT_EQ(store.CurrentAlarm.frequency, Once);
 
     EXPECT_FALSE(RemoveListedAlarm(store, FormatAlarmLine(noon)).remaining);
-    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
+    EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
     EXPECT_EQ(IniCount(), "0");
 }
 
@@ -323,11 +323,11 @@ TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
     std::string line = FormatAlarmLine(daily);
     ASSERT_TRUE(SelectNextAlarm(store).selected);
     ASSERT_TRUE(UpdateAlarmFile(store).remaining);  // it fired and moved on a day
-    std::string after = ReadFileBytes(store.paths.alarms);
+    std::string after = ReadFileBytes(store.Paths.alarms);
 
     EXPECT_TRUE(RemoveListedAlarm(store, line).remaining);
 
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), after);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), after);
     EXPECT_EQ(store.NumAlarms, 1);
 }
 
@@ -335,7 +335,7 @@ TEST_F(AlarmStoreTest, TwinAlarmsAreRemovedOneAtATimeFromTheList) {
     AlarmRecord twin = Alarm(1995, 3, 8, 0, Once, "twin");
     Append({twin, twin});
     EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(twin)).remaining);
-    EXPECT_EQ(ReadAll(store.paths.alarms).size(), 1u);
+    EXPECT_EQ(ReadAll(store.Paths.alarms).size(), 1u);
     EXPECT_EQ(store.NumAlarms, 1);
 }
 
@@ -354,7 +354,7 @@ TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {
     store.AlarmPending = SelectNextAlarm(store).selected;
     store.EditingAlarm = false;
 
-    std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(MessageBytes(back[0]), "later");
     EXPECT_TRUE(SameContent(back[1], edited));
@@ -364,8 +364,8 @@ TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {
 
 TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     Append({Alarm(1995, 3, 1, 0, Once, "a"), Alarm(1995, 4, 1, 0, Daily, "b")});
-    std::string before = ReadFileBytes(store.paths.alarms);
-    std::string iniBefore = ReadFileBytes(store.paths.ini);
+    std::string before = ReadFileBytes(store.Paths.alarms);
+    std::string iniBefore = ReadFileBytes(store.Paths.ini);
     {
         FileSizeLimit limit(before.size() + 8);
         const AlarmFileUpdate update =
@@ -374,8 +374,8 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
         EXPECT_TRUE(update.FileError());
     }
     EXPECT_EQ(store.NumAlarms, 2);
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
-    EXPECT_EQ(ReadFileBytes(store.paths.ini), iniBefore);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
+    EXPECT_EQ(ReadFileBytes(store.Paths.ini), iniBefore);
 
     // A rewrite that cannot be written keeps the file and makes the count its true count.
     ASSERT_TRUE(SelectNextAlarm(store).selected);
@@ -387,7 +387,7 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
         EXPECT_TRUE(update.FileError());
     }
     EXPECT_TRUE(messages.shown.empty()) << "the callers show the file error";
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_EQ(IniCount(), "2");
 
@@ -405,13 +405,13 @@ TEST_F(AlarmStoreTest, AnAlarmFileBehindASymbolicLinkIsChangedWhereItLies) {
     std::filesystem::path real = elsewhere / "alarms.dat";
     std::string before = RecordBytes(Alarm(1995, 3, 1, 0, Once, "a"));
     WriteFileBytes(real, before);
-    std::filesystem::create_symlink(real, store.paths.alarms);
+    std::filesystem::create_symlink(real, store.Paths.alarms);
 
     Append({Alarm(1995, 4, 1, 0, Once, "b")});
 
-    EXPECT_FALSE(std::filesystem::is_symlink(store.paths.backup));
-    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
-    EXPECT_TRUE(std::filesystem::is_symlink(store.paths.alarms));
+    EXPECT_FALSE(std::filesystem::is_symlink(store.Paths.backup));
+    EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(store.Paths.alarms));
     EXPECT_EQ(ReadAll(real).size(), 2u);
     EXPECT_EQ(store.NumAlarms, 2);
 }

@@ -20,7 +20,7 @@ using testsupport::ReadFileBytes;
 class FiredAlarmUpdateTest : public ::testing::Test {
 protected:
     FiredAlarmUpdateTest() {
-        store.paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
+        store.Paths = {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"};
     }
 
     void Append(const std::vector<AlarmRecord>& records) {
@@ -30,7 +30,7 @@ protected:
     }
     std::string IniCount() {
         return platform::GetPrivateProfileString("Alarms", "NumAlarms", "(none)", 16,
-                                                 store.paths.ini);
+                                                 store.Paths.ini);
     }
 
     testsupport::TempFolder folder;
@@ -86,7 +86,7 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(store.paths.alarms);
+        std::filesystem::remove(store.Paths.alarms);
         store.NumAlarms = 0;
         const AlarmRecord before = Alarm(1994, 1, 0, 0, Once, "before");
         const AlarmRecord after = Alarm(2030, 1, 0, 0, Once, "after");
@@ -98,7 +98,7 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
         EXPECT_TRUE(update.written);
         EXPECT_FALSE(update.damaged);
         EXPECT_TRUE(update.remaining);
-        const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+        const std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
         ASSERT_EQ(back.size(), 3u);
         EXPECT_TRUE(SameContent(back[0], before));
         EXPECT_EQ(TimeOf(back[1]), c.stored);
@@ -113,14 +113,14 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
 TEST_F(FiredAlarmUpdateTest, OnceAlarmMissedLongAgoIsRemovedAndKeptInTheBackup) {
     const AlarmRecord once = Alarm(1990, 3, 1, 0, Once, "only");
     Append({once});
-    const std::string before = ReadFileBytes(store.paths.alarms);
+    const std::string before = ReadFileBytes(store.Paths.alarms);
 
     const AlarmFileUpdate update = UpdateAlarmFile(store, once, {1995, 30, 10, 0});
 
     EXPECT_TRUE(update.written);
     EXPECT_FALSE(update.remaining);
-    EXPECT_FALSE(std::filesystem::exists(store.paths.alarms));
-    EXPECT_EQ(ReadFileBytes(store.paths.backup), before);
+    EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
+    EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
 }
@@ -132,7 +132,7 @@ TEST_F(FiredAlarmUpdateTest, OnlyTheFiredAlarmMovesNotItsTwinAtTheSameMinute) {
 
     ASSERT_TRUE(UpdateAlarmFile(store, call, {1995, 5, 12, 0}).written);
 
-    const std::vector<AlarmRecord> back = ReadAll(store.paths.alarms);
+    const std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(SameContent(back[0], pills));
     EXPECT_EQ(MessageBytes(back[1]), "call");
@@ -142,7 +142,7 @@ TEST_F(FiredAlarmUpdateTest, OnlyTheFiredAlarmMovesNotItsTwinAtTheSameMinute) {
 TEST_F(FiredAlarmUpdateTest, AFileThatCannotBeWrittenStaysAsItWasAndShowsNothing) {
     const AlarmRecord daily = Alarm(1995, 3, 8, 0, Daily, "pills");
     Append({daily, Alarm(1995, 9, 8, 0, Once, "other")});
-    const std::string before = ReadFileBytes(store.paths.alarms);
+    const std::string before = ReadFileBytes(store.Paths.alarms);
 
     AlarmFileUpdate update;
     {
@@ -152,7 +152,7 @@ TEST_F(FiredAlarmUpdateTest, AFileThatCannotBeWrittenStaysAsItWasAndShowsNothing
 
     EXPECT_FALSE(update.written);
     EXPECT_TRUE(update.remaining);
-    EXPECT_EQ(ReadFileBytes(store.paths.alarms), before);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_TRUE(messages.shown.empty()) << "the caller reports the failure";
     EXPECT_EQ(cursor.depth, 0);

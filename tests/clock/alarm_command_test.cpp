@@ -261,16 +261,16 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder home;
         alarms::AlarmStore store;
-        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
         ASSERT_TRUE(
             alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Daily, "kept")).written);
-        const std::string before = testsupport::ReadFileBytes(store.paths.alarms);
+        const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
 
         const ProgramRun run = RunTockwise(home.Path(), c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(testsupport::ReadFileBytes(store.paths.alarms), before);
+        EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.alarms), before);
         EXPECT_EQ(StoredCount(home.Path()), 1u);
     }
 }
@@ -280,7 +280,7 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
 TEST_F(AlarmCommandTest, ListNumbersTheModifyListsLinesAndDeleteTakesThatNumber) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
-    store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     for (const AlarmRecord& record :
          {Alarm(2027, Day(2027, 1, 2), 9, 0, alarms::Once, "later"),
           Alarm(2026, Day(2026, 12, 20), 18, 30, alarms::Weekly, "tea\r\nand cake"),
@@ -338,10 +338,10 @@ TEST_F(AlarmCommandTest, ListNumbersTheModifyListsLinesAndDeleteTakesThatNumber)
 TEST_F(AlarmCommandTest, FileErrorsLoseNothing) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
-    store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Once, "one")).written);
     ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 4, 8, 0, alarms::Once, "two")).written);
-    const std::string before = testsupport::ReadFileBytes(store.paths.alarms);
+    const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
     {
         // A full disk: the new file cannot grow past the two records.
         testsupport::FileSizeLimit limit(before.size() + 4);
@@ -350,7 +350,7 @@ TEST_F(AlarmCommandTest, FileErrorsLoseNothing) {
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
                   "tockwise: File Error ! - Unable to proceed !");
     }
-    EXPECT_EQ(testsupport::ReadFileBytes(store.paths.alarms), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.alarms), before);
     EXPECT_EQ(StoredCount(home.Path()), 2u);
 
     testsupport::TempFolder other;

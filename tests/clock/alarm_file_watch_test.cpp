@@ -16,13 +16,13 @@ protected:
     void SetUp() override {
         const alarms::AlarmStorePaths paths{home / "tockwise.dat", home / "tockwise.old",
                                             home / "tockwise.ini"};
-        clock.store.paths = paths;
-        other.paths = paths;
+        clock.store.Paths = paths;
+        other.Paths = paths;
         ASSERT_TRUE(
             alarms::AppendAlarm(other, Alarm(2027, 10, 9, 0, alarms::Once, "late")).written);
         alarms::LoadAlarmCount(clock.store);
         clock.store.AlarmPending = alarms::SelectNextAlarm(clock.store).selected;
-        NoteAlarmFileChange(watch, clock.store.paths.alarms);
+        NoteAlarmFileChange(watch, clock.store.Paths.alarms);
         watch.reselect = false;
     }
 
@@ -34,7 +34,7 @@ protected:
 
     // One tick: the file looked at, and the pending alarm selected again when it changed.
     void Tick() {
-        NoteAlarmFileChange(watch, clock.store.paths.alarms);
+        NoteAlarmFileChange(watch, clock.store.Paths.alarms);
         ReselectAfterChange(clock, watch);
     }
 
@@ -93,13 +93,13 @@ TEST_F(AlarmFileWatchTest, AChangeWaitsWhileAnEditOrAHandOffHoldsTheAlarm) {
 TEST(AlarmFileStamp, SeesEveryRewriteOnce) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
-    store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     clockapp::AlarmFileWatch watch;
-    EXPECT_FALSE(NoteAlarmFileChange(watch, store.paths.alarms)) << "no file is no change";
+    EXPECT_FALSE(NoteAlarmFileChange(watch, store.Paths.alarms)) << "no file is no change";
     for (std::uint16_t minute = 0; minute < 20; ++minute) {
         ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 10, 8, minute)).written);
-        EXPECT_TRUE(NoteAlarmFileChange(watch, store.paths.alarms)) << minute;
-        EXPECT_FALSE(NoteAlarmFileChange(watch, store.paths.alarms)) << minute;
+        EXPECT_TRUE(NoteAlarmFileChange(watch, store.Paths.alarms)) << minute;
+        EXPECT_FALSE(NoteAlarmFileChange(watch, store.Paths.alarms)) << minute;
     }
 }
 

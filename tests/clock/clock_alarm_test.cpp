@@ -73,7 +73,7 @@ TEST_F(ClockAlarmTest, AnAlarmFiresAtTheFirstTickAtOrAfterItsMinuteWhateverTheSe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
-        std::filesystem::remove(state.store.paths.alarms);
+        std::filesystem::remove(state.store.Paths.alarms);
         Store({Alarm(1995, 30, 10, 30, alarms::Once, "meeting")});
         StartQuietly(c.start);
         for (const auto& [at, fires] : c.ticks) {
@@ -96,8 +96,8 @@ TEST_F(ClockAlarmTest, AnAlarmDueBeforeStartFiresAtTheFirstTickWithTheAlarmSound
     Ready(1, 77);
     EXPECT_EQ(platform.calls.back(), kOffer);
 
-    EXPECT_FALSE(std::filesystem::exists(state.store.paths.alarms));
-    ASSERT_EQ(testsupport::ReadAll(state.store.paths.backup).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(state.store.Paths.alarms));
+    ASSERT_EQ(testsupport::ReadAll(state.store.Paths.backup).size(), 1u);
     EXPECT_EQ(state.store.NumAlarms, 0);
     EXPECT_FALSE(state.store.AlarmPending);
 }

@@ -68,7 +68,7 @@ TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
     ASSERT_TRUE(alarms::AppendAlarm(state.store, earlier).written);
 
     ClockState restarted;
-    restarted.store.paths = state.store.paths;
+    restarted.store.Paths = state.store.Paths;
     StartClock(restarted, platform, clock);
 
     EXPECT_TRUE(restarted.store.AlarmPending);
@@ -87,8 +87,8 @@ TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDo
     alarm.frequency = alarms::Once;
     ASSERT_TRUE(alarms::AppendAlarm(state.store, alarm).written);
     testsupport::WriteFileBytes(
-        state.store.paths.alarms,
-        testsupport::ReadFileBytes(state.store.paths.alarms) + std::string("\x01\x00\xCB", 3));
+        state.store.Paths.alarms,
+        testsupport::ReadFileBytes(state.store.Paths.alarms) + std::string("\x01\x00\xCB", 3));
     const int cursorsBefore = waitCursor.shows;
 
     Start(At(2026, 3, 7, 9, 0));
@@ -370,7 +370,7 @@ TEST_F(ClockTest, AlwaysOnTopSwitchesAndIsWrittenToTheSettingsFile) {
     StartQuietly(At(2026, 3, 7, 9, 0));
     const auto onTopInFile = [&] {
         return platform::GetPrivateProfileString("Tockwise", "OnTop", "absent", 8,
-                                                 state.store.paths.ini);
+                                                 state.store.Paths.ini);
     };
 
     Send(ClockMessageKind::SystemCommand, kAlwaysOnTopCommand);

@@ -94,7 +94,7 @@ TEST(ClockWindowTest, MoveOnTheMenuIsLeftToTheIconWindow) {
 TEST(ClockWindowTest, EveryPaintOfTheWindowPaintsTheFaceWhole) {
     testsupport::TempFolder home;
     clockapp::ClockState state;
-    state.store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    state.store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     testsupport::SteppableClock clock;
     clock.now = 1772874030;  // 2026-03-07 09:00:30
     clockapp::ClockWindow window(state, clock);

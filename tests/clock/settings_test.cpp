@@ -12,10 +12,10 @@ using namespace clockapp;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { state.store.paths.ini = folder / "tockwise.ini"; }
+    SettingsTest() { state.store.Paths.ini = folder / "tockwise.ini"; }
 
     void WriteIni(std::string_view text) {
-        testsupport::WriteFileBytes(state.store.paths.ini, text);
+        testsupport::WriteFileBytes(state.store.Paths.ini, text);
     }
     void Load() {
         LoadSettings(state);
@@ -42,7 +42,7 @@ TEST_F(SettingsTest, NoSettingsFileGivesTheDefaults) {
     EXPECT_EQ(state.sounds.RemindTime, 2);
     EXPECT_FALSE(state.OnTop);
     EXPECT_EQ(state.iconPosition, std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(state.store.paths.ini));
+    EXPECT_FALSE(std::filesystem::exists(state.store.Paths.ini));
 }
 
 TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
@@ -113,7 +113,7 @@ TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {
 
 TEST_F(SettingsTest, IconPositionWrittenIsReadBack) {
     WriteIni("[Tockwise]\nOnTop=1\n");
-    ASSERT_TRUE(WriteIconPosition(state.store.paths.ini, {-40, 1200}));
+    ASSERT_TRUE(WriteIconPosition(state.store.Paths.ini, {-40, 1200}));
     Load();
     EXPECT_EQ(state.iconPosition, (IconPosition{-40, 1200}));
     EXPECT_TRUE(state.OnTop);

@@ -426,7 +426,7 @@ TEST_F(AlarmDialogTest, ALongMessageIsCutAt999BytesOnACharacter) {
 
 TEST_F(AlarmDialogTest, ARecordThatCannotBeWrittenKeepsTheDialogOpen) {
     testsupport::WriteFileBytes(folder / "plain-file", "");
-    store.paths.alarms = folder / "plain-file" / "tockwise.dat";
+    store.Paths.alarms = folder / "plain-file" / "tockwise.dat";
     Open();
     Click("okButton");
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -462,7 +462,7 @@ TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelPutsItBackUnchanged) {
 TEST_F(AlarmDialogTest, EditCancelThatCannotPutTheAlarmBackKeepsTheDialogOpen) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
     testsupport::WriteFileBytes(folder / "plain-file", "");
-    store.paths.alarms = folder / "plain-file" / "tockwise.dat";
+    store.Paths.alarms = folder / "plain-file" / "tockwise.dat";
     store.EditingAlarm = true;
     store.CurrentAlarm = edited;
     Open();
@@ -473,7 +473,7 @@ TEST_F(AlarmDialogTest, EditCancelThatCannotPutTheAlarmBackKeepsTheDialogOpen) {
     EXPECT_EQ(RecordBytes(store.CurrentAlarm), RecordBytes(edited));
 
     // Once the file can be written, Cancel puts the alarm back and ends the dialog.
-    store.paths.alarms = folder / "tockwise.dat";
+    store.Paths.alarms = folder / "tockwise.dat";
     Click("cancelButton");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(FileBytes(), RecordBytes(edited));

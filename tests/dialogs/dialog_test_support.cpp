@@ -20,11 +20,11 @@ dialogs::NewAlarmDefaults SaturdayMorning() {
 }
 
 std::string AlarmStoreFolder::FileBytes() const {
-    return FileExists() ? testsupport::ReadFileBytes(store.paths.alarms) : std::string();
+    return FileExists() ? testsupport::ReadFileBytes(store.Paths.alarms) : std::string();
 }
 
 std::string AlarmStoreFolder::IniBytes() const {
-    return std::filesystem::exists(store.paths.ini) ? testsupport::ReadFileBytes(store.paths.ini)
+    return std::filesystem::exists(store.Paths.ini) ? testsupport::ReadFileBytes(store.Paths.ini)
                                                     : std::string();
 }
 

@@ -39,7 +39,7 @@ struct AlarmStoreFolder {
 
     ~AlarmStoreFolder() { help.ShowHelp(nullptr, "0"); }
     std::string FileBytes() const;
-    bool FileExists() const { return std::filesystem::exists(store.paths.alarms); }
+    bool FileExists() const { return std::filesystem::exists(store.Paths.alarms); }
     std::string IniBytes() const;
 };
 

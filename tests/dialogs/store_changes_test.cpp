@@ -39,7 +39,7 @@ class StoreChangesTest : public ::testing::Test {
 protected:
     StoreChangesTest() {
         testsupport::WriteFileBytes(
-            at.store.paths.alarms,
+            at.store.Paths.alarms,
             RecordBytes(first) + RecordBytes(second) + std::string("\x01\x00\xCB", 3));
         at.store.NumAlarms = 2;
     }
@@ -79,7 +79,7 @@ TEST_F(StoreChangesTest, RemovingFromADamagedFileShowsTheFileErrorOwnedByTheDial
 }
 
 TEST_F(StoreChangesTest, AWholeFileShowsNoBox) {
-    testsupport::WriteFileBytes(at.store.paths.alarms, RecordBytes(first) + RecordBytes(second));
+    testsupport::WriteFileBytes(at.store.Paths.alarms, RecordBytes(first) + RecordBytes(second));
     QWidget dialog;
     EXPECT_TRUE(dialogs::AppendAlarmShowingError(at.store, Alarm(2026, 72, 7, 0)));
     EXPECT_TRUE(dialogs::SelectNextAlarmShowingError(at.store));

@@ -46,7 +46,7 @@ protected:
         }
         ASSERT_TRUE(fs::exists(fs::path(TOCKWISE_PROGRAM).parent_path() / "tw_alarm"));
         ASSERT_TRUE(watch.Subscribe());
-        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     }
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
@@ -71,7 +71,7 @@ protected:
     void RunOnToTheWitness() { clock.SetTime(UtcAt(1995, 1, 31, 10, 9, 50)); }
     int NumAlarmsInIni() {
         return static_cast<int>(
-            platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini));
+            platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.Paths.ini));
     }
 
     testsupport::TempFolder home;
@@ -86,7 +86,7 @@ protected:
 TEST_F(AlarmHandOffTest, AnOverdueOnceAlarmGoesToOneNoticeAndLeavesTheFile) {
     const alarms::AlarmRecord once = Alarm(1995, 30, 9, 0, alarms::Once, "Overdue once");
     Store({once});
-    const std::string fileBefore = testsupport::ReadFileBytes(store.paths.alarms);
+    const std::string fileBefore = testsupport::ReadFileBytes(store.Paths.alarms);
 
     StartClock(UtcAt(1995, 1, 31, 10, 0, 0));
 
@@ -99,8 +99,8 @@ TEST_F(AlarmHandOffTest, AnOverdueOnceAlarmGoesToOneNoticeAndLeavesTheFile) {
     EXPECT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 1) << "the alarm fired once";
     EXPECT_EQ(Count(alarms::AM_BLOCK_TAKEN), 1);
-    EXPECT_FALSE(fs::exists(store.paths.alarms));
-    EXPECT_EQ(testsupport::ReadFileBytes(store.paths.backup), fileBefore);
+    EXPECT_FALSE(fs::exists(store.Paths.alarms));
+    EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.backup), fileBefore);
     EXPECT_EQ(NumAlarmsInIni(), 0);
     EXPECT_TRUE(clock.Running());
 }
@@ -112,7 +112,7 @@ TEST_F(AlarmHandOffTest, AMonthlyAlarmOn31January1995FiresAndIsStoredFor3March) 
 
     ASSERT_TRUE(WaitForCount(alarms::AM_BLOCK_TAKEN, 1));
     EXPECT_EQ(Notices().size(), 1u);
-    const std::vector<alarms::AlarmRecord> back = testsupport::ReadAll(store.paths.alarms);
+    const std::vector<alarms::AlarmRecord> back = testsupport::ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(alarms::TimeOf(back[0]), (alarms::AlarmTime{1995, 61, 9, 0}));
     EXPECT_EQ(alarms::MessageBytes(back[0]), "Rent");
@@ -130,7 +130,7 @@ TEST_F(AlarmHandOffTest, TwoAlarmsGiveTwoNoticesAndTheMinuteTicksStopAfterTheLas
     EXPECT_EQ(Count(alarms::AM_NEW_ALARM), 2);
     std::set<pid_t> running;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (running = Notices()).size() == 2; }, kPatienceMs));
-    EXPECT_EQ(testsupport::ReadAll(store.paths.alarms).size(), 1u) << "only the witness is left";
+    EXPECT_EQ(testsupport::ReadAll(store.Paths.alarms).size(), 1u) << "only the witness is left";
 
     // A new minute with notices running: one tick.
     clock.MoveTime(60);
@@ -244,13 +244,13 @@ TEST_F(AlarmHandOffTest, WithoutTheNoticeProgramTheClockKeepsGoingAndTicksForNoO
            Alarm(1995, 30, 10, 10, alarms::Once, "witness")});
     e2e::FakedClock aloneClock{alone / "tockwise", home.Path()};
     const auto dailyMovedOn = [&](std::size_t left) {
-        const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.paths.alarms);
+        const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
         return records.size() == left && records[0].dayOfYear == 31;
     };
 
     ASSERT_TRUE(aloneClock.Start(UtcAt(1995, 1, 31, 10, 0, 30), "UTC"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testsupport::ReadAll(store.paths.alarms).size() == 2; }, kPatienceMs));
+        [&] { return testsupport::ReadAll(store.Paths.alarms).size() == 2; }, kPatienceMs));
     aloneClock.MoveTime(60);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dailyMovedOn(2); }, kPatienceMs))
         << "the later alarm fired too, and moved on to the next day";

@@ -47,7 +47,7 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     testsupport::TempFolder home;
     testsupport::MessageBoxRecorder messages;
     alarms::AlarmStore store;
-    store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     e2e::FakedClock clock{TOCKWISE_PROGRAM, home.Path()};
     e2e::BusWatch bus{clock};
     ASSERT_TRUE(bus.Subscribe());
@@ -64,7 +64,7 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     const alarms::AlarmRecord witness =
         testsupport::Alarm(2024, day, 23, 0, alarms::Once, "witness");
     ASSERT_TRUE(alarms::AppendAlarm(store, witness).written);
-    ASSERT_EQ(testsupport::ReadAll(store.paths.alarms).size(), std::size_t{kAlarms + 1});
+    ASSERT_EQ(testsupport::ReadAll(store.Paths.alarms).size(), std::size_t{kAlarms + 1});
 
     ASSERT_TRUE(clock.Start(UtcAt(2024, 6, 12, 9, 59, 57), "UTC"));
     ASSERT_TRUE(bus.WaitForCountWhileComing(alarms::AM_BLOCK_TAKEN, kAlarms, kHandOffPatienceMs))
@@ -94,10 +94,10 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     // No alarm fired twice, none was shown by the clock itself, and every record is used up:
     // the witness is the only one left.
     EXPECT_EQ(bus.Count(alarms::AM_NEW_ALARM), kAlarms);
-    const std::vector<alarms::AlarmRecord> left = testsupport::ReadAll(store.paths.alarms);
+    const std::vector<alarms::AlarmRecord> left = testsupport::ReadAll(store.Paths.alarms);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(alarms::MessageBytes(left[0]), "witness");
-    EXPECT_EQ(platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.paths.ini), 1u);
+    EXPECT_EQ(platform::GetPrivateProfileInt("Alarms", "NumAlarms", 99, store.Paths.ini), 1u);
 
     // The tick of the minute after comes after any second tick of that minute.
     clock.MoveTime(60);

@@ -72,7 +72,7 @@ protected:
         }
         ASSERT_TRUE(fs::exists(fs::path(TOCKWISE_PROGRAM).parent_path() / "tw_alarm"));
         ASSERT_TRUE(bus.Subscribe());
-        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     }
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
@@ -107,7 +107,7 @@ protected:
         return moments;
     }
     std::vector<std::string> AlarmFile() const {
-        return Describe(testsupport::ReadAll(store.paths.alarms));
+        return Describe(testsupport::ReadAll(store.Paths.alarms));
     }
 
     testsupport::TempFolder home;

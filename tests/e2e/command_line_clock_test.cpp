@@ -43,7 +43,7 @@ protected:
             GTEST_SKIP() << *missing;
         }
         ASSERT_TRUE(bus.Subscribe());
-        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     }
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
@@ -95,7 +95,7 @@ protected:
     }
 
     unsigned StoredCount() const {
-        return platform::GetPrivateProfileInt("Alarms", "NumAlarms", 0, store.paths.ini);
+        return platform::GetPrivateProfileInt("Alarms", "NumAlarms", 0, store.Paths.ini);
     }
 
     testsupport::TempFolder home;
@@ -139,7 +139,7 @@ TEST_F(CommandLineClockTest, AnAlarmAddedWhileTheClockRunsRingsAtItsMinute) {
     EXPECT_GE(offers[1].clockTime, UtcAt(2026, 12, 13, 10, 1, 0));
     EXPECT_LT(offers[1].clockTime, UtcAt(2026, 12, 13, 10, 2, 0));
     // The alarm that rang was the one added: its firing took it from the file.
-    EXPECT_TRUE(testsupport::ReadAll(store.paths.alarms).empty());
+    EXPECT_TRUE(testsupport::ReadAll(store.Paths.alarms).empty());
     EXPECT_EQ(StoredCount(), 0u);
 }
 
@@ -193,7 +193,7 @@ TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
     }
 
     std::map<std::string, int> messages;
-    const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.paths.alarms);
+    const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
     for (const alarms::AlarmRecord& record : records) {
         ++messages[std::string(alarms::MessageBytes(record))];
     }

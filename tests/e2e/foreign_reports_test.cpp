@@ -32,7 +32,7 @@ protected:
             GTEST_SKIP() << *missing;
         }
         ASSERT_TRUE(bus.Subscribe());
-        store.paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     }
 
     testsupport::TempFolder home;
