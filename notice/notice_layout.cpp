@@ -48,7 +48,7 @@ void LayoutNotice(NoticeState& state, int clientWidth, int clientHeight) {
         state.NoticeText = resources::NoticeString(resources::kNoMessageString);
         state.NoticeAlarm.textLength = static_cast<std::uint16_t>(state.NoticeText.size());
     }
-    NoticeViewState& view = state.view;
+    NoticeViewState& view = state.View;
     view.lineCount = CountLines(state.NoticeText);
     view.cxClient = clientWidth;
     view.cyClient = clientHeight;

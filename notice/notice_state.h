@@ -72,7 +72,7 @@ struct NoticeState {
 
     NoticeIcon CurrentIcon = NoticeIcon::Alarm;
 
-    NoticeViewState view;
+    NoticeViewState View;
 };
 
 }  // namespace notice

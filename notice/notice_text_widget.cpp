@@ -139,7 +139,7 @@ void NoticeTextWidget::OnBarAction(ScrollBar bar, int action) {
     SendScroll(bar, ActionCode(action), scrollBar->sliderPosition());
     bool dragging = action == QAbstractSlider::SliderMove && scrollBar->isSliderDown();
     if (!(bar == ScrollBar::Horizontal && dragging)) {
-        const NoticeViewState& view = state_.view;
+        const NoticeViewState& view = state_.View;
         scrollBar->setValue(bar == ScrollBar::Vertical ? view.vscrollPos : view.hscrollPos);
     }
 }
@@ -147,7 +147,7 @@ void NoticeTextWidget::OnBarAction(ScrollBar bar, int action) {
 void NoticeTextWidget::OnBarReleased(ScrollBar bar) {
     QScrollBar* scrollBar = Bar(bar);
     SendScroll(bar, SB_THUMBPOSITION, scrollBar->sliderPosition());
-    const NoticeViewState& view = state_.view;
+    const NoticeViewState& view = state_.View;
     scrollBar->setValue(bar == ScrollBar::Vertical ? view.vscrollPos : view.hscrollPos);
 }
 
@@ -158,7 +158,7 @@ void NoticeTextWidget::paintEvent(QPaintEvent* event) {
     if (!state_.Opened) {
         return;
     }
-    const NoticeViewState& view = state_.view;
+    const NoticeViewState& view = state_.View;
     int ascent = QFontMetrics(font()).ascent();
     RowSpan rows = PaintRows(view, area.top(), area.top() + area.height());
     if (PaintsHeader(rows)) {
@@ -176,7 +176,7 @@ void NoticeTextWidget::paintEvent(QPaintEvent* event) {
 }
 
 void NoticeTextWidget::PaintHeader(QPainter& painter, int ascent) {
-    const NoticeViewState& view = state_.view;
+    const NoticeViewState& view = state_.View;
     const TakenAlarm& alarm = state_.NoticeAlarm;
     HeaderPlacement header = PlaceHeader(view);
     int side = static_cast<int>(kHeaderIconSide * devicePixelRatioF());

@@ -164,7 +164,7 @@ NoticeReply OpenRequest(NoticeState& state, NoticePlatform& platform) {
     state.Opened = true;
     WithdrawNotification(state, platform);
     platform.SetTopMost(false);
-    MeasureView(state.view, platform.MeasureFont());
+    MeasureView(state.View, platform.MeasureFont());
     platform.SetTitle(kOpenTitle);
     platform.Repaint();
     return {.result = kLetOpen};
@@ -178,31 +178,31 @@ void Minimized(NoticeState& state, NoticePlatform& platform) {
 
 void Layout(NoticeState& state, NoticePlatform& platform, int width, int height) {
     LayoutNotice(state, width, height);
-    platform.SetScrollRange(ScrollBar::Vertical, state.view.vscrollMax);
-    platform.SetScrollPos(ScrollBar::Vertical, state.view.vscrollPos);
-    platform.SetScrollRange(ScrollBar::Horizontal, state.view.hscrollMax);
-    platform.SetScrollPos(ScrollBar::Horizontal, state.view.hscrollPos);
+    platform.SetScrollRange(ScrollBar::Vertical, state.View.vscrollMax);
+    platform.SetScrollPos(ScrollBar::Vertical, state.View.vscrollPos);
+    platform.SetScrollRange(ScrollBar::Horizontal, state.View.hscrollMax);
+    platform.SetScrollPos(ScrollBar::Horizontal, state.View.hscrollPos);
 }
 
 void VScroll(NoticeState& state, NoticePlatform& platform, std::uint16_t code, int thumb) {
-    int increment = VScrollIncrement(state.view, code, thumb);
+    int increment = VScrollIncrement(state.View, code, thumb);
     if (increment == 0) {
         return;
     }
-    state.view.vscrollPos += increment;
-    platform.ScrollContent(0, -state.view.cyChar * increment);
-    platform.SetScrollPos(ScrollBar::Vertical, state.view.vscrollPos);
+    state.View.vscrollPos += increment;
+    platform.ScrollContent(0, -state.View.cyChar * increment);
+    platform.SetScrollPos(ScrollBar::Vertical, state.View.vscrollPos);
     platform.UpdateNow();
 }
 
 void HScroll(NoticeState& state, NoticePlatform& platform, std::uint16_t code, int thumb) {
-    int increment = HScrollIncrement(state.view, code, thumb);
+    int increment = HScrollIncrement(state.View, code, thumb);
     if (increment == 0) {
         return;
     }
-    state.view.hscrollPos += increment;
-    platform.ScrollContent(-state.view.cxChar * increment, 0);
-    platform.SetScrollPos(ScrollBar::Horizontal, state.view.hscrollPos);
+    state.View.hscrollPos += increment;
+    platform.ScrollContent(-state.View.cxChar * increment, 0);
+    platform.SetScrollPos(ScrollBar::Horizontal, state.View.hscrollPos);
 }
 
 void KeyDown(NoticeState& state, NoticePlatform& platform, std::uint16_t key) {

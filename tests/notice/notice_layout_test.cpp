@@ -61,19 +61,19 @@ TEST(NoticeLayout, LayoutSetsRangesFromTheLineCountAndTheClientSize) {
         NoticeState state;
         state.NoticeAlarm.textLength = 1;
         state.NoticeText = row.text;
-        state.view = MeasuredView();
-        state.view.vscrollPos = row.vscrollPos;
-        state.view.hscrollPos = row.hscrollPos;
+        state.View = MeasuredView();
+        state.View.vscrollPos = row.vscrollPos;
+        state.View.hscrollPos = row.hscrollPos;
 
         LayoutNotice(state, row.width, row.height);
 
-        EXPECT_EQ(state.view.lineCount, row.lineCount);
-        EXPECT_EQ(state.view.vscrollMax, row.vscrollMax);
-        EXPECT_EQ(state.view.vscrollPos, row.vscrollPosAfter);
-        EXPECT_EQ(state.view.hscrollMax, row.hscrollMax);
-        EXPECT_EQ(state.view.hscrollPos, row.hscrollPosAfter);
-        EXPECT_EQ(state.view.cxClient, row.width);
-        EXPECT_EQ(state.view.cyClient, row.height);
+        EXPECT_EQ(state.View.lineCount, row.lineCount);
+        EXPECT_EQ(state.View.vscrollMax, row.vscrollMax);
+        EXPECT_EQ(state.View.vscrollPos, row.vscrollPosAfter);
+        EXPECT_EQ(state.View.hscrollMax, row.hscrollMax);
+        EXPECT_EQ(state.View.hscrollPos, row.hscrollPosAfter);
+        EXPECT_EQ(state.View.cxClient, row.width);
+        EXPECT_EQ(state.View.cyClient, row.height);
     }
 }
 
@@ -84,10 +84,10 @@ TEST(NoticeLayout, LayoutBeforeTheFontIsMeasuredDoesNotDivideByZero) {
 
     LayoutNotice(state, 300, 200);
 
-    EXPECT_EQ(state.view.vscrollMax, 5);
-    EXPECT_EQ(state.view.hscrollMax, 2);
-    EXPECT_EQ(VScrollIncrement(state.view, SB_PAGEDOWN, 0), 1);
-    EXPECT_EQ(PaintRows(state.view, 0, 200), (RowSpan{0, 0}));
+    EXPECT_EQ(state.View.vscrollMax, 5);
+    EXPECT_EQ(state.View.hscrollMax, 2);
+    EXPECT_EQ(VScrollIncrement(state.View, SB_PAGEDOWN, 0), 1);
+    EXPECT_EQ(PaintRows(state.View, 0, 200), (RowSpan{0, 0}));
 }
 
 TEST(NoticeLayout, VerticalIncrementsFollowTheTableAndStayInRange) {

@@ -185,7 +185,7 @@ TEST_F(NoticeTest, AnEmptyMessageIsCrLfLfUntilTheWindowIsLaidOut) {
 
     EXPECT_EQ(state.NoticeText, "\r\nNo Message Recorded.\n");
     EXPECT_EQ(state.NoticeAlarm.textLength, 23);
-    EXPECT_EQ(state.view.lineCount, 3);
+    EXPECT_EQ(state.View.lineCount, 3);
 }
 
 TEST_F(NoticeTest, AMessageEndsAtItsFirstNulWhateverItsStatedLength) {
@@ -210,7 +210,7 @@ TEST_F(NoticeTest, AMessageEndsAtItsFirstNulWhateverItsStatedLength) {
         Send(NoticeMessageKind::QueryOpen);
         Resize(300, 200);
         EXPECT_EQ(state.NoticeText, row.noticeText);
-        EXPECT_EQ(state.view.lineCount, 3);
+        EXPECT_EQ(state.View.lineCount, 3);
     }
 }
 
@@ -398,9 +398,9 @@ TEST_F(NoticeTest, OpeningShowsTheViewedIconMeasuresTheFontAndTitlesTheWindow) {
     EXPECT_TRUE(state.Viewed);
     EXPECT_TRUE(state.Opened);
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Viewed);
-    EXPECT_EQ(state.view.cxChar, 7);
-    EXPECT_EQ(state.view.cxCaps, 10);
-    EXPECT_EQ(state.view.cyChar, 16);
+    EXPECT_EQ(state.View.cxChar, 7);
+    EXPECT_EQ(state.View.cxCaps, 10);
+    EXPECT_EQ(state.View.cyChar, 16);
 }
 
 TEST_F(NoticeTest, MinimizingPutsTheTimeBackAsTitleAndTheIconStaysViewed) {
@@ -523,8 +523,8 @@ TEST_F(NoticeTest, KeysScrollThroughTheScrollRequests) {
         SCOPED_TRACE(row.name);
         NoticeMessage key{NoticeMessageKind::KeyDown, row.key};
         HandleNoticeMessage(state, platform, key);
-        EXPECT_EQ(state.view.vscrollPos, row.vscrollPos);
-        EXPECT_EQ(state.view.hscrollPos, row.hscrollPos);
+        EXPECT_EQ(state.View.vscrollPos, row.vscrollPos);
+        EXPECT_EQ(state.View.hscrollPos, row.hscrollPos);
     }
 }
 

@@ -202,13 +202,13 @@ TEST_F(NoticeWindowTest, ADoubleClickOpensTheNoticeAThirdOfTheScreenEachWay) {
     EXPECT_FALSE(window.Icon().isVisible());
     EXPECT_TRUE(state.Opened);
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Viewed);
-    EXPECT_GT(state.view.cyChar, 0);
-    EXPECT_EQ(state.view.cxClient, view.viewport()->width());
-    EXPECT_EQ(state.view.cyClient, view.viewport()->height());
-    EXPECT_EQ(state.view.lineCount, 43);
-    EXPECT_EQ(view.verticalScrollBar()->maximum(), state.view.vscrollMax);
-    EXPECT_EQ(view.horizontalScrollBar()->maximum(), state.view.hscrollMax);
-    EXPECT_GT(state.view.vscrollMax, 0);
+    EXPECT_GT(state.View.cyChar, 0);
+    EXPECT_EQ(state.View.cxClient, view.viewport()->width());
+    EXPECT_EQ(state.View.cyClient, view.viewport()->height());
+    EXPECT_EQ(state.View.lineCount, 43);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), state.View.vscrollMax);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), state.View.hscrollMax);
+    EXPECT_GT(state.View.vscrollMax, 0);
 }
 
 TEST_F(NoticeWindowTest, TheOpenNoticeIsPaintedOnTheAlarmsColourWithBlueLabels) {
@@ -216,7 +216,7 @@ TEST_F(NoticeWindowTest, TheOpenNoticeIsPaintedOnTheAlarmsColourWithBlueLabels) 
     OpenByDoubleClick();
 
     QImage image = Viewport();
-    const NoticeViewState& view = state.view;
+    const NoticeViewState& view = state.View;
     HeaderPlacement header = PlaceHeader(view);
     auto count = [&image](QRect area, auto matches) {
         int found = 0;
@@ -253,27 +253,27 @@ TEST_F(NoticeWindowTest, KeysAndScrollBarsScrollTheOpenNotice) {
     NoticeTextWidget& view = window.TextWidget();
     QScrollBar* vertical = view.verticalScrollBar();
     QScrollBar* horizontal = view.horizontalScrollBar();
-    int page = std::max(1, state.view.cyClient / state.view.cyChar);
+    int page = std::max(1, state.View.cyClient / state.View.cyChar);
 
     QTest::keyClick(&view, Qt::Key_PageDown);
-    EXPECT_EQ(state.view.vscrollPos, page);
+    EXPECT_EQ(state.View.vscrollPos, page);
     QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(state.view.vscrollPos, page + 1);
+    EXPECT_EQ(state.View.vscrollPos, page + 1);
     QTest::keyClick(&view, Qt::Key_End);
-    EXPECT_EQ(state.view.vscrollPos, state.view.vscrollMax);
-    EXPECT_EQ(vertical->value(), state.view.vscrollMax);
+    EXPECT_EQ(state.View.vscrollPos, state.View.vscrollMax);
+    EXPECT_EQ(vertical->value(), state.View.vscrollMax);
     QTest::keyClick(&view, Qt::Key_Home);
-    EXPECT_EQ(state.view.vscrollPos, 0);
+    EXPECT_EQ(state.View.vscrollPos, 0);
     QTest::keyClick(&view, Qt::Key_Right);
-    EXPECT_EQ(state.view.hscrollPos, std::min(8, state.view.hscrollMax));
+    EXPECT_EQ(state.View.hscrollPos, std::min(8, state.View.hscrollMax));
     QTest::keyClick(&view, Qt::Key_Left);
-    EXPECT_EQ(state.view.hscrollPos, 0);
+    EXPECT_EQ(state.View.hscrollPos, 0);
 
     vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(state.view.vscrollPos, 1);
+    EXPECT_EQ(state.View.vscrollPos, 1);
     EXPECT_EQ(vertical->value(), 1);
     vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(state.view.vscrollPos, 1 + page);
+    EXPECT_EQ(state.View.vscrollPos, 1 + page);
     EXPECT_EQ(vertical->value(), 1 + page);
     vertical->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(vertical->value(), 0);
@@ -281,17 +281,17 @@ TEST_F(NoticeWindowTest, KeysAndScrollBarsScrollTheOpenNotice) {
     // The view follows a dragged vertical thumb, and a horizontal one only when it is let go.
     vertical->setSliderDown(true);
     vertical->setSliderPosition(5);
-    EXPECT_EQ(state.view.vscrollPos, 5);
+    EXPECT_EQ(state.View.vscrollPos, 5);
     vertical->setSliderDown(false);
     EXPECT_EQ(vertical->value(), 5);
 
-    ASSERT_GE(state.view.hscrollMax, 3);
+    ASSERT_GE(state.View.hscrollMax, 3);
     horizontal->setSliderDown(true);
     horizontal->setSliderPosition(3);
-    EXPECT_EQ(state.view.hscrollPos, 0);
+    EXPECT_EQ(state.View.hscrollPos, 0);
     EXPECT_EQ(horizontal->sliderPosition(), 3);
     horizontal->setSliderDown(false);
-    EXPECT_EQ(state.view.hscrollPos, 3);
+    EXPECT_EQ(state.View.hscrollPos, 3);
     EXPECT_EQ(horizontal->value(), 3);
 }
 
@@ -321,7 +321,7 @@ TEST_F(NoticeWindowTest, EscapeMinimizesToTheIconAndReopeningKeepsThePosition) {
     Take(testsupport::MakeAlarm(12, 30, ManyLines(60)));
     OpenByDoubleClick();
     QTest::keyClick(&window.TextWidget(), Qt::Key_PageDown);
-    int position = state.view.vscrollPos;
+    int position = state.View.vscrollPos;
 
     QTest::keyClick(&window.TextWidget(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window.Icon().isVisible(); }));
@@ -333,7 +333,7 @@ TEST_F(NoticeWindowTest, EscapeMinimizesToTheIconAndReopeningKeepsThePosition) {
 
     OpenByDoubleClick();
     EXPECT_TRUE(state.Opened);
-    EXPECT_EQ(state.view.vscrollPos, position);
+    EXPECT_EQ(state.View.vscrollPos, position);
     EXPECT_EQ(window.TextWidget().verticalScrollBar()->value(), position);
 }
 
