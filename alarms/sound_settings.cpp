@@ -68,7 +68,7 @@ std::array<SoundChoice, kSoundEventCount> ReadSoundChoices(const std::filesystem
 
 SoundSettings ReadSoundSettings(const std::filesystem::path& ini) {
     SoundSettings settings;
-    settings.soundEntries = ReadSoundChoices(ini);
+    settings.SoundEntries = ReadSoundChoices(ini);
     settings.SnoozeTime = ReadMinutes(resources::kSnoozeTimeKey, kDefaultSnoozeTime, ini);
     settings.RemindTime = ReadMinutes(resources::kRemindTimeKey, kDefaultRemindTime, ini);
     settings.Notify =
@@ -114,10 +114,10 @@ bool WriteNotify(const std::filesystem::path& ini, bool notify) {
 void BuildSoundSlots(SoundSettings& settings) {
     for (const std::size_t slot : {kChimeEvent, kAlarmEvent}) {
         // Each slot plays the sound of the same index.
-        if (const std::optional<std::string> path = SoundPath(settings.soundEntries[slot])) {
-            settings.soundSlots[slot] = {true, *path};
+        if (const std::optional<std::string> path = SoundPath(settings.SoundEntries[slot])) {
+            settings.SoundSlots[slot] = {true, *path};
         } else {
-            settings.soundSlots[slot].enabled = false;
+            settings.SoundSlots[slot].enabled = false;
         }
     }
 }

@@ -43,8 +43,8 @@ struct SoundSlot {
 };
 
 struct SoundSettings {
-    std::array<SoundChoice, kSoundEventCount> soundEntries;  // chime, alarm, reminder
-    std::array<SoundSlot, kSoundSlotCount> soundSlots;       // chime, alarm
+    std::array<SoundChoice, kSoundEventCount> SoundEntries;  // chime, alarm, reminder
+    std::array<SoundSlot, kSoundSlotCount> SoundSlots;       // chime, alarm
     std::uint16_t SnoozeTime{kDefaultSnoozeTime};
     std::uint16_t RemindTime{kDefaultRemindTime};
     // Each alarm is also posted as a desktop notification.

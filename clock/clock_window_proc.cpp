@@ -18,14 +18,14 @@ void Tick(ClockState& state, ClockPlatform& platform, const ClockSource& clock) 
     TakeTimeSample(state, platform, clock);
     platform.RepaintHands();
 
-    const alarms::SoundSlot& chime = state.sounds.soundSlots[alarms::kChimeEvent];
+    const alarms::SoundSlot& chime = state.sounds.SoundSlots[alarms::kChimeEvent];
     if (WholeHour(state.sample.prevHours) != WholeHour(state.sample.hours) && chime.enabled) {
         platform.PlaySound(chime.fullPath, platform::kSndAsync);
     }
 
     const alarms::AlarmTime now = SampleMoment(state.sample);
     if (alarms::IsAlarmDue(state.store, state.handOff, now)) {
-        const alarms::SoundSlot& alarm = state.sounds.soundSlots[alarms::kAlarmEvent];
+        const alarms::SoundSlot& alarm = state.sounds.SoundSlots[alarms::kAlarmEvent];
         alarms::FireAlarm(
             state.store, state.handOff, platform,
             alarm.enabled ? std::optional<std::string_view>(alarm.fullPath) : std::nullopt, now);

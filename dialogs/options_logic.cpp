@@ -20,13 +20,13 @@ bool IsBlank(char c) {
 
 OptionsState OpenOptions(SoundSettings& settings, const std::filesystem::path& startFolder) {
     for (const std::size_t event : {kChimeEvent, kAlarmEvent}) {
-        if (settings.soundEntries[event].directory.empty()) {
-            settings.soundEntries[event].directory = DirectoryText(startFolder);
+        if (settings.SoundEntries[event].directory.empty()) {
+            settings.SoundEntries[event].directory = DirectoryText(startFolder);
         }
     }
     OptionsState state;
     std::error_code error;
-    if (!ListFolder(state, settings.soundEntries[kChimeEvent].directory) &&
+    if (!ListFolder(state, settings.SoundEntries[kChimeEvent].directory) &&
         !ListFolder(state, startFolder)) {
         ListFolder(state, std::filesystem::current_path(error));
     }
@@ -47,7 +47,7 @@ void SelectEvent(OptionsState& state, const SoundSettings& settings, std::size_t
         return;
     }
     state.SelectedEvent = event;
-    const std::string& directory = settings.soundEntries[event].directory;
+    const std::string& directory = settings.SoundEntries[event].directory;
     // The list is read again even when it stays in the same folder, so it shows new files.
     ListFolder(state, directory.empty() ? state.list.folder : std::filesystem::path(directory));
 }
@@ -55,7 +55,7 @@ void SelectEvent(OptionsState& state, const SoundSettings& settings, std::size_t
 std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundSettings& settings) {
     // The first line that begins with the saved name, whatever its case, as a list box selects
     // a string: a name saved in capitals still finds its file.
-    const std::string& waveName = settings.soundEntries[state.SelectedEvent].waveName;
+    const std::string& waveName = settings.SoundEntries[state.SelectedEvent].waveName;
     if (waveName.empty()) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ bool ChooseRow(const OptionsState& state, SoundSettings& settings, std::size_t r
     if (entry.kind != WaveListKind::File && entry.kind != WaveListKind::NoSound) {
         return false;
     }
-    SoundChoice& sound = settings.soundEntries[state.SelectedEvent];
+    SoundChoice& sound = settings.SoundEntries[state.SelectedEvent];
     sound.waveName = entry.Text();
     sound.directory = DirectoryText(state.list.folder);
     return true;
@@ -99,7 +99,7 @@ bool OpenRow(OptionsState& state, std::size_t row) {
 }
 
 std::optional<std::string> TestSoundPath(const OptionsState& state, const SoundSettings& settings) {
-    return alarms::SoundPath(settings.soundEntries[state.SelectedEvent]);
+    return alarms::SoundPath(settings.SoundEntries[state.SelectedEvent]);
 }
 
 std::string MinuteText(std::string_view typed) {
@@ -134,7 +134,7 @@ bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
     const std::string snoozeText = MinuteText(snoozeTyped);
     const std::string remindText = MinuteText(remindTyped);
     bool allWritten =
-        alarms::WriteSoundSettings(ini, settings.soundEntries, snoozeText, remindText);
+        alarms::WriteSoundSettings(ini, settings.SoundEntries, snoozeText, remindText);
     allWritten &= alarms::WriteNotify(ini, settings.Notify);
     settings.SnoozeTime = MinuteValue(snoozeText);
     settings.RemindTime = MinuteValue(remindText);
@@ -143,7 +143,7 @@ bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
 }
 
 void RevertSounds(SoundSettings& settings, const std::filesystem::path& ini) {
-    settings.soundEntries = alarms::ReadSoundChoices(ini);
+    settings.SoundEntries = alarms::ReadSoundChoices(ini);
 }
 
 }  // namespace dialogs

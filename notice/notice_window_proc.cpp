@@ -81,7 +81,7 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
     state.SnoozeTime = std::min(settings.SnoozeTime, kMaxSnoozeTime);
     state.RemindTime = settings.RemindTime;
     const std::optional<std::string> reminder =
-        alarms::SoundPath(settings.soundEntries[alarms::kReminderEvent]);
+        alarms::SoundPath(settings.SoundEntries[alarms::kReminderEvent]);
     state.ReminderSoundOn = reminder.has_value();
     state.ReminderSoundPath = reminder.value_or("");
     state.Notify = settings.Notify;

@@ -46,8 +46,8 @@ TEST(SoundSettings, ReadWithTheirDefaults) {
         const SoundSettings read = ReadSoundSettings(folder / "tockwise.ini");
         EXPECT_EQ(read.SnoozeTime, row.snoozeTime);
         EXPECT_EQ(read.RemindTime, row.remindTime);
-        EXPECT_EQ(SoundPath(read.soundEntries[kReminderEvent]), row.reminderPath);
-        EXPECT_EQ(read.soundSlots, SoundSettings{}.soundSlots) << "reading builds no slot";
+        EXPECT_EQ(SoundPath(read.SoundEntries[kReminderEvent]), row.reminderPath);
+        EXPECT_EQ(read.SoundSlots, SoundSettings{}.SoundSlots) << "reading builds no slot";
     }
 }
 
@@ -81,7 +81,7 @@ TEST(SoundSettings, AMissingFileGivesTheDefaults) {
     const SoundSettings read = ReadSoundSettings(folder / "absent" / "tockwise.ini");
     EXPECT_EQ(read.SnoozeTime, 15);
     EXPECT_EQ(read.RemindTime, 2);
-    for (const SoundChoice& sound : read.soundEntries) {
+    for (const SoundChoice& sound : read.SoundEntries) {
         EXPECT_EQ(sound, (SoundChoice{"<none>", ""}));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
@@ -112,7 +112,7 @@ TEST(SoundSettings, WrittenInTheirSectionsAndReadBack) {
               "[Tockwise]\nCwave=tick.wav\nAwave=<none>\nCpath=/c/\nApath=/a/\n\n"
               "[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=7\nRemindTime=1x\n");
     const SoundSettings read = ReadSoundSettings(ini);
-    EXPECT_EQ(read.soundEntries, sounds);
+    EXPECT_EQ(read.SoundEntries, sounds);
     EXPECT_EQ(read.SnoozeTime, 7);
     EXPECT_EQ(read.RemindTime, 1) << "the digits before the first other character";
 }
@@ -144,27 +144,27 @@ TEST(SoundSettings, SlotsFollowTheirSounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::size_t slot : {kChimeEvent, kAlarmEvent}) {
-            settings.soundSlots[slot] = {true, "/old/ring.wav"};
-            settings.soundEntries[slot] = {c.waveName, c.directory};
+            settings.SoundSlots[slot] = {true, "/old/ring.wav"};
+            settings.SoundEntries[slot] = {c.waveName, c.directory};
         }
         BuildSoundSlots(settings);
         for (const std::size_t slot : {kChimeEvent, kAlarmEvent}) {
-            EXPECT_EQ(settings.soundSlots[slot].enabled, c.enabled) << "slot " << slot;
-            EXPECT_EQ(settings.soundSlots[slot].fullPath, c.fullPath) << "slot " << slot;
+            EXPECT_EQ(settings.SoundSlots[slot].enabled, c.enabled) << "slot " << slot;
+            EXPECT_EQ(settings.SoundSlots[slot].fullPath, c.fullPath) << "slot " << slot;
         }
     }
 }
 
 TEST(SoundSettings, OnlyChimeAndAlarmGetSlotsEachFromItsOwnSound) {
     SoundSettings settings;
-    settings.soundEntries[kChimeEvent] = {"<none>", "/c/"};
-    settings.soundEntries[kAlarmEvent] = {"alarm.wav", "/a/"};
-    settings.soundEntries[kReminderEvent] = {"remind.wav", "/b/"};
+    settings.SoundEntries[kChimeEvent] = {"<none>", "/c/"};
+    settings.SoundEntries[kAlarmEvent] = {"alarm.wav", "/a/"};
+    settings.SoundEntries[kReminderEvent] = {"remind.wav", "/b/"};
     BuildSoundSlots(settings);
 
-    EXPECT_FALSE(settings.soundSlots[kChimeEvent].enabled);
-    EXPECT_TRUE(settings.soundSlots[kAlarmEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kAlarmEvent].fullPath, "/a/alarm.wav");
+    EXPECT_FALSE(settings.SoundSlots[kChimeEvent].enabled);
+    EXPECT_TRUE(settings.SoundSlots[kAlarmEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kAlarmEvent].fullPath, "/a/alarm.wav");
 }
 
 }  // namespace

@@ -29,11 +29,11 @@ protected:
 TEST_F(SettingsTest, NoSettingsFileGivesTheDefaults) {
     Load();
 
-    for (const alarms::SoundChoice& entry : state.sounds.soundEntries) {
+    for (const alarms::SoundChoice& entry : state.sounds.SoundEntries) {
         EXPECT_EQ(entry.waveName, "<none>");
         EXPECT_EQ(entry.directory, "");
     }
-    for (const alarms::SoundSlot& slot : state.sounds.soundSlots) {
+    for (const alarms::SoundSlot& slot : state.sounds.SoundSlots) {
         EXPECT_FALSE(slot.enabled);
         EXPECT_EQ(slot.fullPath, "");
     }
@@ -55,18 +55,18 @@ TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
         "Cwave=wrong.wav\nOnTop=0\n");
     Load();
 
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].waveName, "chime.wav");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].directory, "/c/");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kAlarmEvent].waveName, "alarm.wav");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kAlarmEvent].directory, "/a/");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kReminderEvent].waveName, "remind.wav");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kReminderEvent].directory, "/b/");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].waveName, "chime.wav");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].directory, "/c/");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kAlarmEvent].waveName, "alarm.wav");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kAlarmEvent].directory, "/a/");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kReminderEvent].waveName, "remind.wav");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kReminderEvent].directory, "/b/");
     EXPECT_EQ(state.store.NumAlarms, 3);
     EXPECT_EQ(state.sounds.SnoozeTime, 5);
     EXPECT_EQ(state.sounds.RemindTime, 10);
     EXPECT_TRUE(state.OnTop);
-    EXPECT_EQ(state.sounds.soundSlots[alarms::kChimeEvent].fullPath, "/c/chime.wav");
-    EXPECT_EQ(state.sounds.soundSlots[alarms::kAlarmEvent].fullPath, "/a/alarm.wav");
+    EXPECT_EQ(state.sounds.SoundSlots[alarms::kChimeEvent].fullPath, "/c/chime.wav");
+    EXPECT_EQ(state.sounds.SoundSlots[alarms::kAlarmEvent].fullPath, "/a/alarm.wav");
 }
 
 TEST_F(SettingsTest, LongNamesAreKeptWhole) {
@@ -74,9 +74,9 @@ TEST_F(SettingsTest, LongNamesAreKeptWhole) {
     WriteIni("[Tockwise]\nCwave=abcdefghijklmnopqrst.wav\nCpath=" + longDirectory + "\n");
     Load();
 
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].waveName, "abcdefghijklmnopqrst.wav");
-    EXPECT_EQ(state.sounds.soundEntries[alarms::kChimeEvent].directory, longDirectory);
-    EXPECT_EQ(state.sounds.soundSlots[alarms::kChimeEvent].fullPath,
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].waveName, "abcdefghijklmnopqrst.wav");
+    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].directory, longDirectory);
+    EXPECT_EQ(state.sounds.SoundSlots[alarms::kChimeEvent].fullPath,
               longDirectory + "abcdefghijklmnopqrst.wav");
 }
 

@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(OptionsDialogTest, OpensWithTheEventsTheChimesFolderAndTheMinutes) {
-    settings.soundEntries[kChimeEvent] = {"b.wav", Dir(sounds)};
+    settings.SoundEntries[kChimeEvent] = {"b.wav", Dir(sounds)};
     settings.SnoozeTime = 25;
     settings.RemindTime = 4;
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -115,30 +115,30 @@ TEST_F(OptionsDialogTest, OpensWithTheEventsTheChimesFolderAndTheMinutes) {
 TEST_F(OptionsDialogTest, ChoosingAFileInASubfolderSetsThatEventsDirectoryAndName) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ClickRow(events, "Alarm Sound");
-    const SoundChoice before = settings.soundEntries[kAlarmEvent];
+    const SoundChoice before = settings.SoundEntries[kAlarmEvent];
 
     ClickRow(files, "[sub]");
-    EXPECT_EQ(settings.soundEntries[kAlarmEvent], before)
+    EXPECT_EQ(settings.SoundEntries[kAlarmEvent], before)
         << "one click on a folder changes nothing";
     EXPECT_EQ(path->toolTip().toStdString(), sounds.string()) << "and does not move into it";
 
     DoubleClickRow(files, "[sub]");
     EXPECT_EQ(path->toolTip().toStdString(), (sounds / "sub").string());
     ClickRow(files, "deep.wav");
-    EXPECT_EQ(settings.soundEntries[kAlarmEvent], (SoundChoice{"deep.wav", Dir(sounds / "sub")}));
+    EXPECT_EQ(settings.SoundEntries[kAlarmEvent], (SoundChoice{"deep.wav", Dir(sounds / "sub")}));
 
     QTest::mouseClick(Button("okButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Ini("Tockwise", "Awave"), "deep.wav");
     EXPECT_EQ(Ini("Tockwise", "Apath"), Dir(sounds / "sub"));
-    EXPECT_TRUE(settings.soundSlots[kAlarmEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kAlarmEvent].fullPath, (sounds / "sub" / "deep.wav").string());
-    EXPECT_EQ(settings.soundEntries[kChimeEvent].waveName, "<none>");
+    EXPECT_TRUE(settings.SoundSlots[kAlarmEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kAlarmEvent].fullPath, (sounds / "sub" / "deep.wav").string());
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent].waveName, "<none>");
 }
 
 TEST_F(OptionsDialogTest, NoneDisablesTheChimeSlotAndStillWritesCpath) {
-    settings.soundEntries[kChimeEvent] = {"a.wav", Dir(sounds)};
-    settings.soundSlots[kChimeEvent] = {true, Dir(sounds) + "a.wav"};
+    settings.SoundEntries[kChimeEvent] = {"a.wav", Dir(sounds)};
+    settings.SoundSlots[kChimeEvent] = {true, Dir(sounds) + "a.wav"};
     ASSERT_NO_FATAL_FAILURE(Open());
     DoubleClickRow(files, "[sub]");
 
@@ -147,13 +147,13 @@ TEST_F(OptionsDialogTest, NoneDisablesTheChimeSlotAndStillWritesCpath) {
 
     EXPECT_EQ(Ini("Tockwise", "Cwave"), "<none>");
     EXPECT_EQ(Ini("Tockwise", "Cpath"), Dir(sounds / "sub"));
-    EXPECT_FALSE(settings.soundSlots[kChimeEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, Dir(sounds) + "a.wav")
+    EXPECT_FALSE(settings.SoundSlots[kChimeEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kChimeEvent].fullPath, Dir(sounds) + "a.wav")
         << "an off slot keeps the path it had";
 }
 
 TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheNineKeysInTheirOrder) {
-    settings.soundEntries[kReminderEvent] = {"soft.wav", ""};
+    settings.SoundEntries[kReminderEvent] = {"soft.wav", ""};
     ASSERT_NO_FATAL_FAILURE(Open());
 
     QTest::mouseClick(Button("okButton"), Qt::LeftButton);
@@ -195,9 +195,9 @@ TEST_F(OptionsDialogTest, MinuteFieldsStoreTheirFirstTwoCharactersAsTyped) {
 }
 
 TEST_F(OptionsDialogTest, SwitchingEventsListsEachEventsDirectoryAndSelectsItsSound) {
-    settings.soundEntries[kChimeEvent] = {"a.wav", Dir(sounds)};
-    settings.soundEntries[kAlarmEvent] = {"deep.wav", Dir(sounds / "sub")};
-    settings.soundEntries[kReminderEvent] = {"b.wav", ""};
+    settings.SoundEntries[kChimeEvent] = {"a.wav", Dir(sounds)};
+    settings.SoundEntries[kAlarmEvent] = {"deep.wav", Dir(sounds / "sub")};
+    settings.SoundEntries[kReminderEvent] = {"b.wav", ""};
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(SelectedText(files), "a.wav");
 
@@ -215,7 +215,7 @@ TEST_F(OptionsDialogTest, SwitchingEventsListsEachEventsDirectoryAndSelectsItsSo
     EXPECT_EQ(SelectedText(files), "a.wav");
     const std::array<SoundChoice, kSoundEventCount> unchanged{
         {{"a.wav", Dir(sounds)}, {"deep.wav", Dir(sounds / "sub")}, {"b.wav", ""}}};
-    EXPECT_EQ(settings.soundEntries, unchanged) << "switching events chooses nothing";
+    EXPECT_EQ(settings.SoundEntries, unchanged) << "switching events chooses nothing";
 }
 
 TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHasThem) {
@@ -230,10 +230,10 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
     for (const Way way : {Way::CancelButton, Way::Escape, Way::CloseWindow}) {
         SCOPED_TRACE(static_cast<int>(way));
         WriteFileBytes(ini, bytes);
-        settings.soundEntries = stored;
-        settings.soundSlots[kChimeEvent] = {true, Dir(sounds) + "a.wav"};
+        settings.SoundEntries = stored;
+        settings.SoundSlots[kChimeEvent] = {true, Dir(sounds) + "a.wav"};
         settings.SnoozeTime = 9;
-        const auto slotsBefore = settings.soundSlots;
+        const auto slotsBefore = settings.SoundSlots;
         ASSERT_NO_FATAL_FAILURE(Open());
         ClickRow(files, "b.wav");
         ClickRow(events, "Alarm Reminder");
@@ -242,8 +242,8 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
         Type(snooze, "42");
         QTest::mouseClick(notify, Qt::LeftButton);
         ASSERT_FALSE(notify->isChecked());
-        ASSERT_EQ(settings.soundEntries[kChimeEvent].waveName, "b.wav");
-        ASSERT_EQ(settings.soundEntries[kReminderEvent].waveName, "deep.wav");
+        ASSERT_EQ(settings.SoundEntries[kChimeEvent].waveName, "b.wav");
+        ASSERT_EQ(settings.SoundEntries[kReminderEvent].waveName, "deep.wav");
 
         switch (way) {
             case Way::CancelButton:
@@ -259,8 +259,8 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
 
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(ReadFileBytes(ini), bytes);
-        EXPECT_EQ(settings.soundEntries, stored);
-        EXPECT_EQ(settings.soundSlots, slotsBefore);
+        EXPECT_EQ(settings.SoundEntries, stored);
+        EXPECT_EQ(settings.SoundSlots, slotsBefore);
         EXPECT_EQ(settings.SnoozeTime, 9);
         EXPECT_TRUE(settings.Notify);
     }
@@ -297,8 +297,8 @@ TEST_F(OptionsDialogTest, ASettingsFileThatCannotBeWrittenIsToldAndTheChoicesSti
     EXPECT_EQ(boxes.shown[0].style, platform::kMbIconHand);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(settings.SnoozeTime, 20);
-    EXPECT_TRUE(settings.soundSlots[kChimeEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, Dir(sounds) + "a.wav");
+    EXPECT_TRUE(settings.SoundSlots[kChimeEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kChimeEvent].fullPath, Dir(sounds) + "a.wav");
 }
 
 TEST_F(OptionsDialogTest, HelpOpensAtOptionsAndOkOrCancelClosesIt) {
@@ -318,7 +318,7 @@ TEST_F(OptionsDialogTest, HelpOpensAtOptionsAndOkOrCancelClosesIt) {
 }
 
 TEST_F(OptionsDialogTest, KeysFollowTheTabOrderAndEnterActsAsOk) {
-    settings.soundEntries[kChimeEvent] = {"gone.wav", Dir(sounds)};
+    settings.SoundEntries[kChimeEvent] = {"gone.wav", Dir(sounds)};
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(QApplication::focusWidget(), events);
 
@@ -329,12 +329,12 @@ TEST_F(OptionsDialogTest, KeysFollowTheTabOrderAndEnterActsAsOk) {
         ASSERT_TRUE(QApplication::focusWidget());
         EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
     }
-    EXPECT_EQ(settings.soundEntries[kChimeEvent].waveName, "gone.wav")
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent].waveName, "gone.wav")
         << "passing through the file list chooses nothing";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-    EXPECT_EQ(settings.soundEntries[kChimeEvent].waveName, "b.wav")
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent].waveName, "b.wav")
         << "moving the selection with the keys chooses, as a click does";
     Type(snooze, "30");
     QTest::keyClick(snooze, Qt::Key_Return);

@@ -29,14 +29,14 @@ TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFold
     TempFolder folder;
     std::filesystem::create_directory(folder / "sounds");
     SoundSettings settings;
-    settings.soundEntries[kAlarmEvent] = {"ring.wav", "/somewhere/"};
+    settings.SoundEntries[kAlarmEvent] = {"ring.wav", "/somewhere/"};
 
     const OptionsState state = OpenOptions(settings, folder / "sounds");
 
     const std::string start = (folder / "sounds").string() + "/";
-    EXPECT_EQ(settings.soundEntries[kChimeEvent].directory, start);
-    EXPECT_EQ(settings.soundEntries[kAlarmEvent].directory, "/somewhere/");
-    EXPECT_EQ(settings.soundEntries[kReminderEvent].directory, "") << "the reminder's stays empty";
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent].directory, start);
+    EXPECT_EQ(settings.SoundEntries[kAlarmEvent].directory, "/somewhere/");
+    EXPECT_EQ(settings.SoundEntries[kReminderEvent].directory, "") << "the reminder's stays empty";
     EXPECT_EQ(state.list.folder, folder / "sounds");
     EXPECT_EQ(state.SelectedEvent, kChimeEvent);
 }
@@ -45,12 +45,12 @@ TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKe
     TempFolder folder;
     WriteFileBytes(folder / "start.wav", "RIFF");
     SoundSettings settings;
-    settings.soundEntries[kChimeEvent] = {"old.wav", "C:\\WINDOWS\\"};
+    settings.SoundEntries[kChimeEvent] = {"old.wav", "C:\\WINDOWS\\"};
 
     const OptionsState state = OpenOptions(settings, folder.Path());
 
     EXPECT_EQ(state.list.folder, folder.Path());
-    EXPECT_EQ(settings.soundEntries[kChimeEvent].directory, "C:\\WINDOWS\\");
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent].directory, "C:\\WINDOWS\\");
     EXPECT_EQ(RowOfWaveName(state, settings), std::nullopt);
 }
 
@@ -66,7 +66,7 @@ TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
     EXPECT_EQ(state.list.folder, folder.Path());
     EXPECT_EQ(state.list.entries, before) << "no second <none> and nothing lost";
 
-    settings.soundEntries[kAlarmEvent].directory = (folder / "gone").string() + "/";
+    settings.SoundEntries[kAlarmEvent].directory = (folder / "gone").string() + "/";
     SelectEvent(state, settings, kAlarmEvent);
     EXPECT_EQ(state.SelectedEvent, kAlarmEvent);
     EXPECT_EQ(state.list.folder, folder.Path());
@@ -77,11 +77,11 @@ TEST(OptionsLogicTest, TheWayUpAndAFolderAreOpenedButNeverChosen) {
     std::filesystem::create_directories(folder / "a" / "b");
     SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder / "a");
-    const SoundChoice before = settings.soundEntries[kChimeEvent];
+    const SoundChoice before = settings.SoundEntries[kChimeEvent];
 
     EXPECT_FALSE(ChooseRow(state, settings, RowOf(state, "[b]")));
     EXPECT_FALSE(ChooseRow(state, settings, RowOf(state, "[..]")));
-    EXPECT_EQ(settings.soundEntries[kChimeEvent], before);
+    EXPECT_EQ(settings.SoundEntries[kChimeEvent], before);
 
     ASSERT_TRUE(OpenRow(state, RowOf(state, "[..]")));
     EXPECT_EQ(state.list.folder, folder.Path());
@@ -94,7 +94,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
     std::filesystem::create_directory(folder / "sub");
     WriteFileBytes(folder / "sub" / "soft.wav", "RIFF");
     SoundSettings settings;
-    settings.soundEntries[kReminderEvent] = {"soft.wav", ""};
+    settings.SoundEntries[kReminderEvent] = {"soft.wav", ""};
     OptionsState state = OpenOptions(settings, folder.Path());
     ASSERT_TRUE(OpenRow(state, RowOf(state, "[sub]")));
 
@@ -102,7 +102,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
 
     EXPECT_EQ(state.list.folder, folder / "sub");
     EXPECT_EQ(RowOfWaveName(state, settings), RowOf(state, "soft.wav"));
-    EXPECT_EQ(settings.soundEntries[kReminderEvent].directory, "") << "listing chooses nothing";
+    EXPECT_EQ(settings.SoundEntries[kReminderEvent].directory, "") << "listing chooses nothing";
 }
 
 // The saved name selects the first line that begins with it, whatever the case of either.
@@ -124,7 +124,7 @@ TEST(OptionsLogicTest, TheSavedNameSelectsTheFirstLineBeginningWithItIgnoringCas
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("saved ") + c.saved);
         SoundSettings settings;
-        settings.soundEntries[kChimeEvent] = {c.saved, (folder.Path() / "").string()};
+        settings.SoundEntries[kChimeEvent] = {c.saved, (folder.Path() / "").string()};
         OptionsState state = OpenOptions(settings, folder.Path());
         const std::optional<std::size_t> row = RowOfWaveName(state, settings);
         if (c.selected) {
@@ -139,8 +139,8 @@ TEST(OptionsLogicTest, TestPlaysTheJoinedPathAndNothingForNone) {
     TempFolder folder;
     WriteFileBytes(folder / "<none>", "RIFF");
     SoundSettings settings;
-    settings.soundEntries[kAlarmEvent] = {"ring.wav", "/sounds/"};
-    settings.soundEntries[kChimeEvent] = {"<none>", (folder.Path() / "").string()};
+    settings.SoundEntries[kAlarmEvent] = {"ring.wav", "/sounds/"};
+    settings.SoundEntries[kChimeEvent] = {"<none>", (folder.Path() / "").string()};
     OptionsState state = OpenOptions(settings, folder.Path());
 
     EXPECT_EQ(TestSoundPath(state, settings), std::nullopt)
@@ -184,8 +184,8 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     const std::string directory = "/" + std::string(150, 'd') + "/";
     const std::string waveName = "a rather long name for a chime sound.wav";
     SoundSettings settings;
-    settings.soundEntries[kChimeEvent] = {waveName, directory};
-    settings.soundEntries[kReminderEvent] = {waveName, directory};
+    settings.SoundEntries[kChimeEvent] = {waveName, directory};
+    settings.SoundEntries[kReminderEvent] = {waveName, directory};
 
     settings.Notify = false;
     ASSERT_TRUE(SaveOptions(settings, "15", "2", ini));
@@ -193,12 +193,12 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
 
     EXPECT_EQ(platform::GetPrivateProfileString("Tockwise", "Cwave", "", 1024, ini), waveName);
     EXPECT_EQ(platform::GetPrivateProfileString("Tockwise", "Cpath", "", 1024, ini), directory);
-    EXPECT_TRUE(settings.soundSlots[kChimeEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kChimeEvent].fullPath, directory + waveName);
+    EXPECT_TRUE(settings.SoundSlots[kChimeEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kChimeEvent].fullPath, directory + waveName);
 
     SoundSettings reverted;
     RevertSounds(reverted, ini);
-    EXPECT_EQ(reverted.soundEntries, settings.soundEntries);
+    EXPECT_EQ(reverted.SoundEntries, settings.SoundEntries);
 }
 
 TEST(OptionsLogicTest, RevertGivesTheDefaultsForMissingKeysAndWritesNothing) {
@@ -207,14 +207,14 @@ TEST(OptionsLogicTest, RevertGivesTheDefaultsForMissingKeysAndWritesNothing) {
     const std::string bytes = "[Tockwise]\r\nCwave=tick.wav\r\n; kept\r\n";
     WriteFileBytes(ini, bytes);
     SoundSettings settings;
-    settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
-    settings.soundEntries[kReminderEvent] = {"soft.wav", "/y/"};
+    settings.SoundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
+    settings.SoundEntries[kReminderEvent] = {"soft.wav", "/y/"};
 
     RevertSounds(settings, ini);
 
     const std::array<SoundChoice, kSoundEventCount> expected{
         {{"tick.wav", ""}, {"<none>", ""}, {"<none>", ""}}};
-    EXPECT_EQ(settings.soundEntries, expected);
+    EXPECT_EQ(settings.SoundEntries, expected);
     EXPECT_EQ(ReadFileBytes(ini), bytes);
 }
 
@@ -223,14 +223,14 @@ TEST(OptionsLogicTest, AFailedWriteIsToldAndTheSettingsInMemoryStillChange) {
     WriteFileBytes(folder / "plain", "not a folder");
     const std::filesystem::path ini = folder / "plain" / "tockwise.ini";
     SoundSettings settings;
-    settings.soundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
+    settings.SoundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
 
     EXPECT_FALSE(SaveOptions(settings, "20", "3", ini));
 
     EXPECT_EQ(settings.SnoozeTime, 20);
     EXPECT_EQ(settings.RemindTime, 3);
-    EXPECT_TRUE(settings.soundSlots[kAlarmEvent].enabled);
-    EXPECT_EQ(settings.soundSlots[kAlarmEvent].fullPath, "/x/ring.wav");
+    EXPECT_TRUE(settings.SoundSlots[kAlarmEvent].enabled);
+    EXPECT_EQ(settings.SoundSlots[kAlarmEvent].fullPath, "/x/ring.wav");
 }
 
 }  // namespace
