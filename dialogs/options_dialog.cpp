@@ -95,14 +95,14 @@ OptionsDialog::~OptionsDialog() = default;
 void OptionsDialog::ShowList() {
     const QSignalBlocker blocker(ui_->fileList);
     ui_->fileList->clear();
-    for (const WaveListEntry& entry : state_.list.entries) {
+    for (const WaveListEntry& entry : state_.List.entries) {
         ui_->fileList->addItem(FromBytes(entry.Text()));
     }
     ShowPath();
 }
 
 void OptionsDialog::ShowPath() {
-    const QString path = QString::fromStdString(state_.list.folder.string());
+    const QString path = QString::fromStdString(state_.List.folder.string());
     // The end of a long path tells most, so the start gives way.
     const int width = ui_->pathText->contentsRect().width();
     ui_->pathText->setText(

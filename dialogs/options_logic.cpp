@@ -38,7 +38,7 @@ bool ListFolder(OptionsState& state, const std::filesystem::path& folder) {
     if (!list) {
         return false;
     }
-    state.list = std::move(*list);
+    state.List = std::move(*list);
     return true;
 }
 
@@ -49,7 +49,7 @@ void SelectEvent(OptionsState& state, const SoundSettings& settings, std::size_t
     state.SelectedEvent = event;
     const std::string& directory = settings.SoundEntries[event].directory;
     // The list is read again even when it stays in the same folder, so it shows new files.
-    ListFolder(state, directory.empty() ? state.list.folder : std::filesystem::path(directory));
+    ListFolder(state, directory.empty() ? state.List.folder : std::filesystem::path(directory));
 }
 
 std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundSettings& settings) {
@@ -59,8 +59,8 @@ std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundS
     if (waveName.empty()) {
         return std::nullopt;
     }
-    for (std::size_t row = 0; row < state.list.entries.size(); ++row) {
-        if (BeginsWithIgnoringCase(state.list.entries[row].Text(), waveName)) {
+    for (std::size_t row = 0; row < state.List.entries.size(); ++row) {
+        if (BeginsWithIgnoringCase(state.List.entries[row].Text(), waveName)) {
             return row;
         }
     }
@@ -68,29 +68,29 @@ std::optional<std::size_t> RowOfWaveName(const OptionsState& state, const SoundS
 }
 
 bool ChooseRow(const OptionsState& state, SoundSettings& settings, std::size_t row) {
-    if (row >= state.list.entries.size()) {
+    if (row >= state.List.entries.size()) {
         return false;
     }
-    const WaveListEntry& entry = state.list.entries[row];
+    const WaveListEntry& entry = state.List.entries[row];
     if (entry.kind != WaveListKind::File && entry.kind != WaveListKind::NoSound) {
         return false;
     }
     SoundChoice& sound = settings.SoundEntries[state.SelectedEvent];
     sound.waveName = entry.Text();
-    sound.directory = DirectoryText(state.list.folder);
+    sound.directory = DirectoryText(state.List.folder);
     return true;
 }
 
 bool OpenRow(OptionsState& state, std::size_t row) {
-    if (row >= state.list.entries.size()) {
+    if (row >= state.List.entries.size()) {
         return false;
     }
-    const WaveListEntry& entry = state.list.entries[row];
+    const WaveListEntry& entry = state.List.entries[row];
     switch (entry.kind) {
         case WaveListKind::Directory:
-            return ListFolder(state, state.list.folder / entry.name);
+            return ListFolder(state, state.List.folder / entry.name);
         case WaveListKind::Parent:
-            return ListFolder(state, state.list.folder.parent_path());
+            return ListFolder(state, state.List.folder.parent_path());
         case WaveListKind::File:
         case WaveListKind::NoSound:
             break;

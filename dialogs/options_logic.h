@@ -26,7 +26,7 @@ using alarms::SoundSettings;
 // The dialog's own state while it is open: the event chosen and the folder listed.
 struct OptionsState {
     std::size_t SelectedEvent = kChimeEvent;
-    WaveList list;
+    WaveList List;
 };
 
 // Opening: an empty chime or alarm directory becomes startFolder (the reminder's stays empty),

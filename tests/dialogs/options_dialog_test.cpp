@@ -351,7 +351,7 @@ TEST_F(OptionsDialogTest, RunOptionsDialogStartsInTheShippedSounds) {
     QTimer::singleShot(0, [&] {
         auto* open = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(open);
-        listed = open->State().list.folder;
+        listed = open->State().List.folder;
         auto* list = open->findChild<QListWidget*>("fileList");
         for (int row = 0; row < list->count(); ++row) {
             shown << list->item(row)->text();

@@ -16,13 +16,13 @@ using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
 
 std::size_t RowOf(const OptionsState& state, const std::string& text) {
-    for (std::size_t row = 0; row < state.list.entries.size(); ++row) {
-        if (state.list.entries[row].Text() == text) {
+    for (std::size_t row = 0; row < state.List.entries.size(); ++row) {
+        if (state.List.entries[row].Text() == text) {
             return row;
         }
     }
     ADD_FAILURE() << "no row " << text;
-    return state.list.entries.size();
+    return state.List.entries.size();
 }
 
 TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFolder) {
@@ -37,7 +37,7 @@ TEST(OptionsLogicTest, OpeningFillsEmptyChimeAndAlarmDirectoriesWithTheStartFold
     EXPECT_EQ(settings.SoundEntries[kChimeEvent].directory, start);
     EXPECT_EQ(settings.SoundEntries[kAlarmEvent].directory, "/somewhere/");
     EXPECT_EQ(settings.SoundEntries[kReminderEvent].directory, "") << "the reminder's stays empty";
-    EXPECT_EQ(state.list.folder, folder / "sounds");
+    EXPECT_EQ(state.List.folder, folder / "sounds");
     EXPECT_EQ(state.SelectedEvent, kChimeEvent);
 }
 
@@ -49,7 +49,7 @@ TEST(OptionsLogicTest, AChimeDirectoryThatCannotBeReadListsTheStartFolderAndIsKe
 
     const OptionsState state = OpenOptions(settings, folder.Path());
 
-    EXPECT_EQ(state.list.folder, folder.Path());
+    EXPECT_EQ(state.List.folder, folder.Path());
     EXPECT_EQ(settings.SoundEntries[kChimeEvent].directory, "C:\\WINDOWS\\");
     EXPECT_EQ(RowOfWaveName(state, settings), std::nullopt);
 }
@@ -59,17 +59,17 @@ TEST(OptionsLogicTest, AFolderThatCannotBeListedLeavesTheListAsItWas) {
     std::filesystem::create_directory(folder / "sub");
     SoundSettings settings;
     OptionsState state = OpenOptions(settings, folder.Path());
-    const auto before = state.list.entries;
+    const auto before = state.List.entries;
     std::filesystem::remove(folder / "sub");
 
     EXPECT_FALSE(OpenRow(state, RowOf(state, "[sub]")));
-    EXPECT_EQ(state.list.folder, folder.Path());
-    EXPECT_EQ(state.list.entries, before) << "no second <none> and nothing lost";
+    EXPECT_EQ(state.List.folder, folder.Path());
+    EXPECT_EQ(state.List.entries, before) << "no second <none> and nothing lost";
 
     settings.SoundEntries[kAlarmEvent].directory = (folder / "gone").string() + "/";
     SelectEvent(state, settings, kAlarmEvent);
     EXPECT_EQ(state.SelectedEvent, kAlarmEvent);
-    EXPECT_EQ(state.list.folder, folder.Path());
+    EXPECT_EQ(state.List.folder, folder.Path());
 }
 
 TEST(OptionsLogicTest, TheWayUpAndAFolderAreOpenedButNeverChosen) {
@@ -84,9 +84,9 @@ TEST(OptionsLogicTest, TheWayUpAndAFolderAreOpenedButNeverChosen) {
     EXPECT_EQ(settings.SoundEntries[kChimeEvent], before);
 
     ASSERT_TRUE(OpenRow(state, RowOf(state, "[..]")));
-    EXPECT_EQ(state.list.folder, folder.Path());
+    EXPECT_EQ(state.List.folder, folder.Path());
     EXPECT_FALSE(OpenRow(state, RowOf(state, "<none>")));
-    EXPECT_EQ(state.list.folder, folder.Path());
+    EXPECT_EQ(state.List.folder, folder.Path());
 }
 
 TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
@@ -100,7 +100,7 @@ TEST(OptionsLogicTest, TheReminderWithoutDirectoryListsTheFolderListedLast) {
 
     SelectEvent(state, settings, kReminderEvent);
 
-    EXPECT_EQ(state.list.folder, folder / "sub");
+    EXPECT_EQ(state.List.folder, folder / "sub");
     EXPECT_EQ(RowOfWaveName(state, settings), RowOf(state, "soft.wav"));
     EXPECT_EQ(settings.SoundEntries[kReminderEvent].directory, "") << "listing chooses nothing";
 }
