@@ -29,16 +29,16 @@ bool NoteAlarmFileChange(AlarmFileWatch& watch, const std::filesystem::path& fil
 
 std::optional<alarms::AlarmSelection> ReselectAfterChange(ClockState& state,
                                                           AlarmFileWatch& watch) {
-    if (!watch.reselect || state.store.EditingAlarm || state.handOff.HandOffBusy) {
+    if (!watch.reselect || state.Store.EditingAlarm || state.AlarmHandOff.HandOffBusy) {
         return std::nullopt;
     }
     watch.reselect = false;
     // The count is taken from the settings file first: the other writer has set it, and the
     // count in memory would bring back from the backup a last alarm it deleted.
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.store.Paths));
-    alarms::LoadAlarmCount(state.store);
-    const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.store);
-    state.store.AlarmPending = selection.selected;
+    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.Store.Paths));
+    alarms::LoadAlarmCount(state.Store);
+    const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.Store);
+    state.Store.AlarmPending = selection.selected;
     return selection;
 }
 

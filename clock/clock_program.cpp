@@ -41,7 +41,7 @@ int RunClockProgram(QApplication& app) {
     // Notices outlive the clock and are never waited for.
     platform::ReapChildrenAutomatically();
     ClockState state;
-    state.store.Paths = alarms::CurrentStorePaths();
+    state.Store.Paths = alarms::CurrentStorePaths();
     SystemClockSource clock;
     ClockWindow window(state, clock);
     window.Start();

@@ -10,7 +10,7 @@ namespace clockapp {
 
 void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
     LoadSettings(state);
-    alarms::BuildSoundSlots(state.sounds);
+    alarms::BuildSoundSlots(state.Sounds);
     state.ShowTimeTitle = false;
 
     TakeTimeSample(state, platform, clock);
@@ -19,9 +19,9 @@ void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& c
     alarms::AlarmSelection selection;
     {
         platform::WaitCursor wait;
-        selection = alarms::SelectNextAlarm(state.store);
+        selection = alarms::SelectNextAlarm(state.Store);
     }
-    state.store.AlarmPending = selection.selected;
+    state.Store.AlarmPending = selection.selected;
     // The clock's window is not up yet, so the box has no owner.
     if (selection.damaged) {
         platform::ShowMessageBox(nullptr, platform::kMsgFileError, platform::kMbIconHand);

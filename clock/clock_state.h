@@ -22,18 +22,18 @@ struct IconPosition {
 
 struct ClockState {
     // The sounds with the clock's chime and alarm slots, and the snooze and reminder minutes.
-    alarms::SoundSettings sounds;
+    alarms::SoundSettings Sounds;
     bool OnTop = false;
     // No remembered position lets the desktop place the icon.
-    std::optional<IconPosition> iconPosition;
+    std::optional<IconPosition> RememberedPosition;
 
     bool ShowTimeTitle = false;  // the icon title shows the time, else the date
     bool TitleRefresh = false;   // the next sample rewrites the title
-    TimeSample sample;
-    std::string title{kCreationTitle};
+    TimeSample Sample;
+    std::string Title{kCreationTitle};
 
-    alarms::HandOff handOff;
-    alarms::AlarmStore store;
+    alarms::HandOff AlarmHandOff;
+    alarms::AlarmStore Store;
 };
 
 }  // namespace clockapp

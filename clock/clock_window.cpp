@@ -73,8 +73,8 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::Paint); });
     icon_.installEventFilter(this);
     connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
-        state_.iconPosition = IconPosition{topLeft.x(), topLeft.y()};
-        WriteIconPosition(state_.store.Paths.ini, *state_.iconPosition);
+        state_.RememberedPosition = IconPosition{topLeft.x(), topLeft.y()};
+        WriteIconPosition(state_.Store.Paths.ini, *state_.RememberedPosition);
     });
     connect(&ticker_, &platform::SecondTicker::Tick, this,
             [this] { Send(ClockMessageKind::Tick); });
@@ -118,7 +118,7 @@ void ClockWindow::Start() {
     for (const platform::RunningNotice& notice : platform::RunningNotices()) {
         earlier.push_back({notice.busName, notice.process});
     }
-    alarms::CountEarlierNotices(state_.handOff, earlier);
+    alarms::CountEarlierNotices(state_.AlarmHandOff, earlier);
     StartClock(state_, *this, clock_);
     PlaceIcon();
     icon_.show();
@@ -146,7 +146,7 @@ void ClockWindow::Send(const ClockMessage& message) {
 // Open alarm lists follow every change of the alarm file; the pending alarm and the count follow
 // on ticks, before the lists, so that a list emptied from outside sees the count of 0 and closes.
 void ClockWindow::FollowAlarmFile(bool reselect) {
-    const bool changed = NoteAlarmFileChange(alarmFile_, state_.store.Paths.alarms);
+    const bool changed = NoteAlarmFileChange(alarmFile_, state_.Store.Paths.alarms);
     const std::optional<alarms::AlarmSelection> selection =
         reselect ? ReselectAfterChange(state_, alarmFile_) : std::nullopt;
     if (changed) {
@@ -221,8 +221,8 @@ void ClockWindow::ShowMenu(QPoint at) {
 }
 
 void ClockWindow::PlaceIcon() {
-    if (state_.iconPosition) {
-        icon_.move(state_.iconPosition->x, state_.iconPosition->y);
+    if (state_.RememberedPosition) {
+        icon_.move(state_.RememberedPosition->x, state_.RememberedPosition->y);
         return;
     }
     // Icons start in the lower left corner of the desktop, as they always have.
@@ -246,7 +246,7 @@ void ClockWindow::PlaySound(std::string_view path, unsigned flags) {
 
 void ClockWindow::RunDialog(int command) {
     const dialogs::NewAlarmDefaultsSource now = [this] {
-        const TimeSample& sample = state_.sample;
+        const TimeSample& sample = state_.Sample;
         return dialogs::NewAlarmDefaults{sample.year,
                                          sample.month,
                                          sample.hours,
@@ -262,10 +262,10 @@ void ClockWindow::RunDialog(int command) {
             RunOptions();
             break;
         case kSetAlarmCommand:
-            dialogs::RunSetAlarmDialog(&icon_, state_.store, now, help_);
+            dialogs::RunSetAlarmDialog(&icon_, state_.Store, now, help_);
             break;
         case kModifyAlarmsCommand:
-            dialogs::RunModifyAlarmsDialog(&icon_, state_.store, now, help_);
+            dialogs::RunModifyAlarmsDialog(&icon_, state_.Store, now, help_);
             break;
         default:
             break;
@@ -275,9 +275,9 @@ void ClockWindow::RunDialog(int command) {
 // The Options dialog works on its own copy of the sound settings; what it leaves there is the
 // clock's from then on.
 void ClockWindow::RunOptions() {
-    alarms::SoundSettings settings = state_.sounds;
-    dialogs::RunOptionsDialog(&icon_, settings, state_.store.Paths.ini, sound_, help_);
-    state_.sounds = std::move(settings);
+    alarms::SoundSettings settings = state_.Sounds;
+    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, help_);
+    state_.Sounds = std::move(settings);
 }
 
 void ClockWindow::SetMenuStates(const MenuStates& states) {
@@ -289,12 +289,12 @@ void ClockWindow::SetMenuStates(const MenuStates& states) {
 }
 
 void ClockWindow::RepaintHands() {
-    DrawClock(face_, state_.sample, FaceMode::Tick);
+    DrawClock(face_, state_.Sample, FaceMode::Tick);
     icon_.SetPicture(face_);
 }
 
 void ClockWindow::RepaintFace() {
-    DrawClock(face_, state_.sample, FaceMode::Full);
+    DrawClock(face_, state_.Sample, FaceMode::Full);
     icon_.SetPicture(face_);
 }
 

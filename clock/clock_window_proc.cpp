@@ -18,16 +18,16 @@ void Tick(ClockState& state, ClockPlatform& platform, const ClockSource& clock) 
     TakeTimeSample(state, platform, clock);
     platform.RepaintHands();
 
-    const alarms::SoundSlot& chime = state.sounds.SoundSlots[alarms::kChimeEvent];
-    if (WholeHour(state.sample.prevHours) != WholeHour(state.sample.hours) && chime.enabled) {
+    const alarms::SoundSlot& chime = state.Sounds.SoundSlots[alarms::kChimeEvent];
+    if (WholeHour(state.Sample.prevHours) != WholeHour(state.Sample.hours) && chime.enabled) {
         platform.PlaySound(chime.fullPath, platform::kSndAsync);
     }
 
-    const alarms::AlarmTime now = SampleMoment(state.sample);
-    if (alarms::IsAlarmDue(state.store, state.handOff, now)) {
-        const alarms::SoundSlot& alarm = state.sounds.SoundSlots[alarms::kAlarmEvent];
+    const alarms::AlarmTime now = SampleMoment(state.Sample);
+    if (alarms::IsAlarmDue(state.Store, state.AlarmHandOff, now)) {
+        const alarms::SoundSlot& alarm = state.Sounds.SoundSlots[alarms::kAlarmEvent];
         alarms::FireAlarm(
-            state.store, state.handOff, platform,
+            state.Store, state.AlarmHandOff, platform,
             alarm.enabled ? std::optional<std::string_view>(alarm.fullPath) : std::nullopt, now);
     }
 }
@@ -36,14 +36,14 @@ void Tick(ClockState& state, ClockPlatform& platform, const ClockSource& clock) 
 void HandOffMessage(ClockState& state, ClockPlatform& platform, const ClockMessage& message) {
     switch (message.kind) {
         case ClockMessageKind::AlarmMsg:
-            alarms::HandleAlarmMsg(state.handOff, platform, message.code, message.lParam,
+            alarms::HandleAlarmMsg(state.AlarmHandOff, platform, message.code, message.lParam,
                                    message.sender);
             return;
         case ClockMessageKind::NoticeReady:
-            alarms::NoticeReady(state.handOff, platform, message.start, message.process);
+            alarms::NoticeReady(state.AlarmHandOff, platform, message.start, message.process);
             return;
         case ClockMessageKind::NoticeFailed:
-            alarms::NoticeFailed(state.handOff, platform, message.start);
+            alarms::NoticeFailed(state.AlarmHandOff, platform, message.start);
             return;
         default:
             return;
@@ -73,11 +73,11 @@ void RunDialogCommand(const ClockState& state, ClockPlatform& platform, int comm
 void SwitchAlwaysOnTop(ClockState& state, ClockPlatform& platform) {
     state.OnTop = !state.OnTop;
     platform.SetTopMost(state.OnTop);
-    WriteOnTop(state.store.Paths.ini, state.OnTop);
+    WriteOnTop(state.Store.Paths.ini, state.OnTop);
 }
 
 MenuStates MenuStatesOf(const ClockState& state) {
-    return {.alwaysOnTopChecked = state.OnTop, .modifyAlarmsGrayed = state.store.NumAlarms == 0};
+    return {.alwaysOnTopChecked = state.OnTop, .modifyAlarmsGrayed = state.Store.NumAlarms == 0};
 }
 
 ClockReply SystemCommand(ClockState& state, ClockPlatform& platform, std::uint16_t command) {
@@ -133,7 +133,7 @@ ClockReply HandleClockMessage(ClockState& state, ClockPlatform& platform, const 
             return {};
         case ClockMessageKind::Tick:
             // Only the one-second timer counts the seconds a hand-off may take.
-            alarms::WatchHandOff(state.store, state.handOff, platform);
+            alarms::WatchHandOff(state.Store, state.AlarmHandOff, platform);
             Tick(state, platform, clock);
             return {};
         case ClockMessageKind::TimeChange:

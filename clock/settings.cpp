@@ -33,11 +33,11 @@ std::optional<int> ReadCoordinate(std::string_view key, const std::filesystem::p
 }  // namespace
 
 void LoadSettings(ClockState& state) {
-    const std::filesystem::path& ini = state.store.Paths.ini;
-    state.sounds = alarms::ReadSoundSettings(ini);
-    alarms::LoadAlarmCount(state.store);
+    const std::filesystem::path& ini = state.Store.Paths.ini;
+    state.Sounds = alarms::ReadSoundSettings(ini);
+    alarms::LoadAlarmCount(state.Store);
     state.OnTop = platform::GetPrivateProfileInt(kClockSection, kOnTopKey, 0, ini) != 0;
-    state.iconPosition = ReadIconPosition(ini);
+    state.RememberedPosition = ReadIconPosition(ini);
 }
 
 bool WriteOnTop(const std::filesystem::path& ini, bool onTop) {

@@ -53,7 +53,7 @@ std::string TimeTitle(const std::tm& now) {
 }  // namespace
 
 SampleResult SampleTime(ClockState& state, const std::tm& now) {
-    TimeSample& sample = state.sample;
+    TimeSample& sample = state.Sample;
     SampleResult result;
 
     sample.prevSecond = sample.second;
@@ -81,7 +81,7 @@ SampleResult SampleTime(ClockState& state, const std::tm& now) {
     }
 
     const bool newMinute = sample.prevMinute != sample.minute;
-    result.minuteTick = newMinute && state.handOff.DispatcherCount != 0;
+    result.minuteTick = newMinute && state.AlarmHandOff.DispatcherCount != 0;
 
     if (state.ShowTimeTitle && (newMinute || state.TitleRefresh)) {
         result.title = TimeTitle(now);
@@ -89,7 +89,7 @@ SampleResult SampleTime(ClockState& state, const std::tm& now) {
     state.TitleRefresh = false;
 
     if (result.title) {
-        state.title = *result.title;
+        state.Title = *result.title;
     }
     return result;
 }

@@ -16,25 +16,25 @@ protected:
     void SetUp() override {
         const alarms::AlarmStorePaths paths{home / "tockwise.dat", home / "tockwise.old",
                                             home / "tockwise.ini"};
-        clock.store.Paths = paths;
+        clock.Store.Paths = paths;
         other.Paths = paths;
         ASSERT_TRUE(
             alarms::AppendAlarm(other, Alarm(2027, 10, 9, 0, alarms::Once, "late")).written);
-        alarms::LoadAlarmCount(clock.store);
-        clock.store.AlarmPending = alarms::SelectNextAlarm(clock.store).selected;
-        NoteAlarmFileChange(watch, clock.store.Paths.alarms);
+        alarms::LoadAlarmCount(clock.Store);
+        clock.Store.AlarmPending = alarms::SelectNextAlarm(clock.Store).selected;
+        NoteAlarmFileChange(watch, clock.Store.Paths.alarms);
         watch.reselect = false;
     }
 
     std::string Pending() const {
-        return clock.store.AlarmPending
-                   ? std::string(alarms::MessageBytes(clock.store.CurrentAlarm))
+        return clock.Store.AlarmPending
+                   ? std::string(alarms::MessageBytes(clock.Store.CurrentAlarm))
                    : "none";
     }
 
     // One tick: the file looked at, and the pending alarm selected again when it changed.
     void Tick() {
-        NoteAlarmFileChange(watch, clock.store.Paths.alarms);
+        NoteAlarmFileChange(watch, clock.Store.Paths.alarms);
         ReselectAfterChange(clock, watch);
     }
 
@@ -67,7 +67,7 @@ TEST_F(AlarmFileWatchTest, AnAlarmAddedOrRemovedElsewhereIsPendingFromTheNextTic
                     .written);
     Tick();
     EXPECT_EQ(Pending(), "none");
-    EXPECT_EQ(clock.store.NumAlarms, 0);
+    EXPECT_EQ(clock.Store.NumAlarms, 0);
 }
 
 // An edit under way and a busy hand-off hold CurrentAlarm for themselves; the change is taken at
@@ -75,17 +75,17 @@ TEST_F(AlarmFileWatchTest, AnAlarmAddedOrRemovedElsewhereIsPendingFromTheNextTic
 TEST_F(AlarmFileWatchTest, AChangeWaitsWhileAnEditOrAHandOffHoldsTheAlarm) {
     for (int holder = 0; holder < 2; ++holder) {
         SCOPED_TRACE(holder == 0 ? "an edit" : "a hand-off");
-        bool& held = holder == 0 ? clock.store.EditingAlarm : clock.handOff.HandOffBusy;
+        bool& held = holder == 0 ? clock.Store.EditingAlarm : clock.AlarmHandOff.HandOffBusy;
         const std::uint16_t minute = static_cast<std::uint16_t>(50 - holder);
         held = true;
         ASSERT_TRUE(
             alarms::AppendAlarm(other, Alarm(2027, 10, 8, minute, alarms::Once, "new")).written);
         Tick();
         Tick();
-        EXPECT_NE(clock.store.CurrentAlarm.minute, minute);
+        EXPECT_NE(clock.Store.CurrentAlarm.minute, minute);
         held = false;
         Tick();
-        EXPECT_EQ(clock.store.CurrentAlarm.minute, minute);
+        EXPECT_EQ(clock.Store.CurrentAlarm.minute, minute);
         EXPECT_EQ(Pending(), "new");
     }
 }

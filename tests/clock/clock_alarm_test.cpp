@@ -26,7 +26,7 @@ class ClockAlarmTest : public testsupport::ClockTest {
 protected:
     void Store(const std::vector<alarms::AlarmRecord>& records) {
         for (const alarms::AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(state.store, record).written);
+            ASSERT_TRUE(alarms::AppendAlarm(state.Store, record).written);
         }
     }
     // A broadcast from the process sender.
@@ -73,7 +73,7 @@ TEST_F(ClockAlarmTest, AnAlarmFiresAtTheFirstTickAtOrAfterItsMinuteWhateverTheSe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
-        std::filesystem::remove(state.store.Paths.alarms);
+        std::filesystem::remove(state.Store.Paths.alarms);
         Store({Alarm(1995, 30, 10, 30, alarms::Once, "meeting")});
         StartQuietly(c.start);
         for (const auto& [at, fires] : c.ticks) {
@@ -88,7 +88,7 @@ TEST_F(ClockAlarmTest, AnAlarmDueBeforeStartFiresAtTheFirstTickWithTheAlarmSound
     WriteIni("[Tockwise]\nAwave=ring.wav\nApath=/sounds/\n");
     Store({Alarm(1995, 30, 9, 0, alarms::Once, "overdue")});
     StartQuietly(At(1995, 1, 31, 10, 0, 0));
-    EXPECT_TRUE(state.store.AlarmPending);
+    EXPECT_TRUE(state.Store.AlarmPending);
 
     TickAt(At(1995, 1, 31, 10, 0, 1));
     EXPECT_EQ(platform.calls, (Calls{"RepaintHands", "PlaySound(/sounds/ring.wav, 17)",
@@ -96,10 +96,10 @@ TEST_F(ClockAlarmTest, AnAlarmDueBeforeStartFiresAtTheFirstTickWithTheAlarmSound
     Ready(1, 77);
     EXPECT_EQ(platform.calls.back(), kOffer);
 
-    EXPECT_FALSE(std::filesystem::exists(state.store.Paths.alarms));
-    ASSERT_EQ(testsupport::ReadAll(state.store.Paths.backup).size(), 1u);
-    EXPECT_EQ(state.store.NumAlarms, 0);
-    EXPECT_FALSE(state.store.AlarmPending);
+    EXPECT_FALSE(std::filesystem::exists(state.Store.Paths.alarms));
+    ASSERT_EQ(testsupport::ReadAll(state.Store.Paths.backup).size(), 1u);
+    EXPECT_EQ(state.Store.NumAlarms, 0);
+    EXPECT_FALSE(state.Store.AlarmPending);
 }
 
 TEST_F(ClockAlarmTest, TwoAlarmsOfOneMinuteGoToTwoNoticesOneAfterTheOther) {
@@ -119,8 +119,8 @@ TEST_F(ClockAlarmTest, TwoAlarmsOfOneMinuteGoToTwoNoticesOneAfterTheOther) {
     Ready(2, 102);
     AlarmMsg(alarms::AM_BLOCK_TAKEN, 102);
     EXPECT_EQ(platform.Count("PostAlarmMsg(3"), 2);
-    EXPECT_EQ(state.handOff.DispatcherCount, 2);
-    EXPECT_EQ(state.store.NumAlarms, 0);
+    EXPECT_EQ(state.AlarmHandOff.DispatcherCount, 2);
+    EXPECT_EQ(state.Store.NumAlarms, 0);
 }
 
 TEST_F(ClockAlarmTest, ANoticeThatFailsLeavesTheAlarmToTheClock) {
@@ -131,8 +131,8 @@ TEST_F(ClockAlarmTest, ANoticeThatFailsLeavesTheAlarmToTheClock) {
 
     EXPECT_EQ(platform.calls.back(), "ShowAlarmItself(lost?)");
     EXPECT_EQ(platform.Count("FreeAlarmBlock"), 1);
-    EXPECT_FALSE(state.handOff.HandOffBusy);
-    EXPECT_EQ(state.handOff.DispatcherCount, 0);
+    EXPECT_FALSE(state.AlarmHandOff.HandOffBusy);
+    EXPECT_EQ(state.AlarmHandOff.DispatcherCount, 0);
 }
 
 TEST_F(ClockAlarmTest, OnlyTheSecondTimerCountsTheTimeANoticeMayTake) {
@@ -153,7 +153,7 @@ TEST_F(ClockAlarmTest, OnlyTheSecondTimerCountsTheTimeANoticeMayTake) {
     }
     EXPECT_EQ(platform.Count("EndNotice(4242)"), 1);
     EXPECT_EQ(platform.Count("ShowAlarmItself(slow)"), 1);
-    EXPECT_EQ(state.handOff.DispatcherCount, 0);
+    EXPECT_EQ(state.AlarmHandOff.DispatcherCount, 0);
 }
 
 TEST_F(ClockAlarmTest, MinuteTicksRunWhileANoticeRunsAndStopWhenItIsDone) {

@@ -21,7 +21,7 @@ protected:
     // A clock state as a new run has it, on the test's files.
     void ResetState() {
         state = clockapp::ClockState{};
-        state.store.Paths = {folder / "tockwise.dat", folder / "tockwise.old",
+        state.Store.Paths = {folder / "tockwise.dat", folder / "tockwise.old",
                              folder / "tockwise.ini"};
     }
 
@@ -46,7 +46,7 @@ protected:
         return Send(kind);
     }
     void WriteIni(std::string_view text) {
-        testsupport::WriteFileBytes(state.store.Paths.ini, text);
+        testsupport::WriteFileBytes(state.Store.Paths.ini, text);
     }
 
     testsupport::TempFolder folder;

@@ -30,18 +30,18 @@ TEST_F(ClockTest, StartUpShowsTheDateAndSamplesTwiceSoPreviousAndCurrentAgree) {
     Start(At(2026, 3, 7, 13, 30, 15));
 
     EXPECT_EQ(platform.calls, (Calls{"SetTitle(Sat Mar 07)", "RepaintFace"}));
-    EXPECT_EQ(state.title, "Sat Mar 07");
+    EXPECT_EQ(state.Title, "Sat Mar 07");
     EXPECT_FALSE(state.ShowTimeTitle);
-    EXPECT_EQ(state.sample.prevHours, state.sample.hours);
-    EXPECT_EQ(state.sample.prevMinute, state.sample.minute);
-    EXPECT_EQ(state.sample.prevSecond, state.sample.second);
-    EXPECT_FLOAT_EQ(state.sample.hours, 13.5f);
-    EXPECT_EQ(state.sample.year, 2026);
-    EXPECT_EQ(state.sample.month, 2);
-    EXPECT_EQ(state.sample.dayOfYear, 65);
-    EXPECT_STREQ(state.sample.dayText.data(), "07");
-    EXPECT_STREQ(state.sample.hourText.data(), "01");
-    EXPECT_STREQ(state.sample.minuteText.data(), "30");
+    EXPECT_EQ(state.Sample.prevHours, state.Sample.hours);
+    EXPECT_EQ(state.Sample.prevMinute, state.Sample.minute);
+    EXPECT_EQ(state.Sample.prevSecond, state.Sample.second);
+    EXPECT_FLOAT_EQ(state.Sample.hours, 13.5f);
+    EXPECT_EQ(state.Sample.year, 2026);
+    EXPECT_EQ(state.Sample.month, 2);
+    EXPECT_EQ(state.Sample.dayOfYear, 65);
+    EXPECT_STREQ(state.Sample.dayText.data(), "07");
+    EXPECT_STREQ(state.Sample.hourText.data(), "01");
+    EXPECT_STREQ(state.Sample.minuteText.data(), "30");
 }
 
 TEST_F(ClockTest, StartUpWithOnTopSetPutsTheClockOnTop) {
@@ -54,7 +54,7 @@ TEST_F(ClockTest, StartUpWithOnTopSetPutsTheClockOnTop) {
 
 TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
     Start(At(2026, 3, 7, 9, 0));
-    EXPECT_FALSE(state.store.AlarmPending);
+    EXPECT_FALSE(state.Store.AlarmPending);
 
     alarms::AlarmRecord later;
     later.year = 2026;
@@ -64,18 +64,18 @@ TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
     later.frequency = alarms::Once;
     alarms::AlarmRecord earlier = later;
     earlier.dayOfYear = 66;
-    ASSERT_TRUE(alarms::AppendAlarm(state.store, later).written);
-    ASSERT_TRUE(alarms::AppendAlarm(state.store, earlier).written);
+    ASSERT_TRUE(alarms::AppendAlarm(state.Store, later).written);
+    ASSERT_TRUE(alarms::AppendAlarm(state.Store, earlier).written);
 
     ClockState restarted;
-    restarted.store.Paths = state.store.Paths;
+    restarted.Store.Paths = state.Store.Paths;
     StartClock(restarted, platform, clock);
 
-    EXPECT_TRUE(restarted.store.AlarmPending);
-    EXPECT_EQ(restarted.store.NumAlarms, 2);
-    EXPECT_EQ(restarted.store.CurrentAlarm.dayOfYear, 66);
-    EXPECT_EQ(restarted.store.CurrentAlarm.hour, 8);
-    EXPECT_EQ(restarted.store.CurrentAlarm.minute, 15);
+    EXPECT_TRUE(restarted.Store.AlarmPending);
+    EXPECT_EQ(restarted.Store.NumAlarms, 2);
+    EXPECT_EQ(restarted.Store.CurrentAlarm.dayOfYear, 66);
+    EXPECT_EQ(restarted.Store.CurrentAlarm.hour, 8);
+    EXPECT_EQ(restarted.Store.CurrentAlarm.minute, 15);
 }
 
 // The title
@@ -85,15 +85,15 @@ TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDo
     alarm.year = 2026;
     alarm.dayOfYear = 70;
     alarm.frequency = alarms::Once;
-    ASSERT_TRUE(alarms::AppendAlarm(state.store, alarm).written);
+    ASSERT_TRUE(alarms::AppendAlarm(state.Store, alarm).written);
     testsupport::WriteFileBytes(
-        state.store.Paths.alarms,
-        testsupport::ReadFileBytes(state.store.Paths.alarms) + std::string("\x01\x00\xCB", 3));
+        state.Store.Paths.alarms,
+        testsupport::ReadFileBytes(state.Store.Paths.alarms) + std::string("\x01\x00\xCB", 3));
     const int cursorsBefore = waitCursor.shows;
 
     Start(At(2026, 3, 7, 9, 0));
 
-    EXPECT_TRUE(state.store.AlarmPending);
+    EXPECT_TRUE(state.Store.AlarmPending);
     ASSERT_EQ(messageBoxes.shown.size(), 1u);
     EXPECT_EQ(messageBoxes.shown[0].text, "File Error ! - Unable to proceed !");
     EXPECT_EQ(messageBoxes.shown[0].style, platform::kMbIconHand);
@@ -115,10 +115,10 @@ TEST_F(ClockTest, FirstSampleOnFirstJanuaryTakesTheDate) {
         Start(At(c.year, 1, 1, 0, 0, 5));
 
         EXPECT_EQ(platform.titles, (Calls{c.title}));
-        EXPECT_EQ(state.sample.year, c.year);
-        EXPECT_EQ(state.sample.month, 0);
-        EXPECT_EQ(state.sample.dayOfYear, 0);
-        EXPECT_STREQ(state.sample.dayText.data(), "01");
+        EXPECT_EQ(state.Sample.year, c.year);
+        EXPECT_EQ(state.Sample.month, 0);
+        EXPECT_EQ(state.Sample.dayOfYear, 0);
+        EXPECT_STREQ(state.Sample.dayText.data(), "01");
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ClockTest, TimeTitleThroughADay) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(titleAt[c.hour * 60 + c.minute], c.title);
     }
-    EXPECT_EQ(state.title, " 12:00 am ");
+    EXPECT_EQ(state.Title, " 12:00 am ");
 }
 
 TEST_F(ClockTest, DateTitleStaysAllDayAndChangesAtMidnight) {
@@ -167,14 +167,14 @@ TEST_F(ClockTest, DateTitleStaysAllDayAndChangesAtMidnight) {
     TickAt(At(2026, 3, 8, 0, 0, 0));
     TickAt(At(2026, 3, 8, 0, 0, 1));
     EXPECT_EQ(platform.titles, (Calls{"Sun Mar 08"}));
-    EXPECT_EQ(state.sample.dayOfYear, 66);
+    EXPECT_EQ(state.Sample.dayOfYear, 66);
 }
 
 TEST_F(ClockTest, SameDayNumberInAnotherYearIsTakenAtOnce) {
     StartQuietly(At(2026, 3, 7, 10, 0));
     TickAt(At(2027, 3, 7, 10, 0), ClockMessageKind::TimeChange);
     EXPECT_EQ(platform.titles, (Calls{"Sun Mar 07"}));
-    EXPECT_EQ(state.sample.year, 2027);
+    EXPECT_EQ(state.Sample.year, 2027);
 
     TickAt(At(2027, 3, 7, 10, 1));
     EXPECT_EQ(platform.titles, (Calls{"Sun Mar 07"}));
@@ -202,7 +202,7 @@ TEST_F(ClockTest, RightPressThenDoubleClickSwitchesTwice) {
 
     EXPECT_FALSE(state.ShowTimeTitle);
     EXPECT_EQ(platform.titles, (Calls{" 01:05 pm ", "Sat Mar 07"}));
-    EXPECT_EQ(state.title, "Sat Mar 07");
+    EXPECT_EQ(state.Title, "Sat Mar 07");
     EXPECT_EQ(platform.Count("RepaintHands"), 2);
 }
 
@@ -277,24 +277,24 @@ TEST_F(ClockTest, TickRepaintsTheHandsOnceAndTimeChangeTicksAlike) {
     StartQuietly(At(2026, 3, 7, 9, 0, 0));
     TickAt(At(2026, 3, 7, 9, 0, 1));
     EXPECT_EQ(platform.calls, (Calls{"RepaintHands"}));
-    EXPECT_FLOAT_EQ(state.sample.prevSecond, 0.0f);
-    EXPECT_FLOAT_EQ(state.sample.second, 1.0f);
+    EXPECT_FLOAT_EQ(state.Sample.prevSecond, 0.0f);
+    EXPECT_FLOAT_EQ(state.Sample.second, 1.0f);
 
     platform.Clear();
     TickAt(At(2026, 3, 7, 9, 0, 40), ClockMessageKind::TimeChange);
     EXPECT_EQ(platform.calls, (Calls{"RepaintHands"}));
-    EXPECT_FLOAT_EQ(state.sample.prevSecond, 1.0f);
-    EXPECT_FLOAT_EQ(state.sample.second, 40.0f);
+    EXPECT_FLOAT_EQ(state.Sample.prevSecond, 1.0f);
+    EXPECT_FLOAT_EQ(state.Sample.second, 40.0f);
 }
 
 TEST_F(ClockTest, HoursCarryTheMinuteAsAFraction) {
     StartQuietly(At(2026, 3, 7, 17, 45, 0));
-    EXPECT_FLOAT_EQ(state.sample.hours, 17.75f);
+    EXPECT_FLOAT_EQ(state.Sample.hours, 17.75f);
     TickAt(At(2026, 3, 7, 17, 46, 0));
-    EXPECT_FLOAT_EQ(state.sample.prevHours, 17.75f);
-    EXPECT_FLOAT_EQ(state.sample.hours, static_cast<float>(17 + 46 / 60.0));
-    EXPECT_STREQ(state.sample.hourText.data(), "05");
-    EXPECT_STREQ(state.sample.minuteText.data(), "46");
+    EXPECT_FLOAT_EQ(state.Sample.prevHours, 17.75f);
+    EXPECT_FLOAT_EQ(state.Sample.hours, static_cast<float>(17 + 46 / 60.0));
+    EXPECT_STREQ(state.Sample.hourText.data(), "05");
+    EXPECT_STREQ(state.Sample.minuteText.data(), "46");
 }
 
 TEST_F(ClockTest, MinuteTickOnlyWhileNoticesRunAndOncePerNewMinute) {
@@ -307,7 +307,7 @@ TEST_F(ClockTest, MinuteTickOnlyWhileNoticesRunAndOncePerNewMinute) {
         SCOPED_TRACE(c.notices);
         ResetState();
         StartQuietly(start);
-        state.handOff.DispatcherCount = c.notices;
+        state.AlarmHandOff.DispatcherCount = c.notices;
 
         for (std::time_t at = start + 15; at <= start + 5 * kMinute; at += 15) {
             const int before = platform.Count("PostMinuteTick");
@@ -321,7 +321,7 @@ TEST_F(ClockTest, MinuteTickOnlyWhileNoticesRunAndOncePerNewMinute) {
 
 TEST_F(ClockTest, MinuteTickWhenTheClockIsSetBackAcrossAMinute) {
     StartQuietly(At(2026, 3, 7, 9, 30, 10));
-    state.handOff.DispatcherCount = 1;
+    state.AlarmHandOff.DispatcherCount = 1;
     TickAt(At(2026, 3, 7, 9, 29, 50), ClockMessageKind::TimeChange);
     EXPECT_EQ(platform.Count("PostMinuteTick"), 1);
     TickAt(At(2026, 3, 7, 9, 29, 51));
@@ -330,12 +330,12 @@ TEST_F(ClockTest, MinuteTickWhenTheClockIsSetBackAcrossAMinute) {
 
 TEST_F(ClockTest, ForcedTickInTheSameSecondKeepsPreviousAndCurrentEqual) {
     StartQuietly(At(2026, 3, 7, 9, 12, 34));
-    state.handOff.DispatcherCount = 1;
+    state.AlarmHandOff.DispatcherCount = 1;
     Send(ClockMessageKind::RightButton);
     Send(ClockMessageKind::RightButton);
-    EXPECT_EQ(state.sample.prevSecond, state.sample.second);
-    EXPECT_EQ(state.sample.prevMinute, state.sample.minute);
-    EXPECT_EQ(state.sample.prevHours, state.sample.hours);
+    EXPECT_EQ(state.Sample.prevSecond, state.Sample.second);
+    EXPECT_EQ(state.Sample.prevMinute, state.Sample.minute);
+    EXPECT_EQ(state.Sample.prevHours, state.Sample.hours);
     EXPECT_EQ(platform.Count("PostMinuteTick"), 0);
 }
 
@@ -357,7 +357,7 @@ TEST_F(ClockTest, MenuStatesAreTakenWhenTheMenuOpens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "OnTop " << c.onTop << ", NumAlarms " << c.numAlarms);
         state.OnTop = c.onTop;
-        state.store.NumAlarms = c.numAlarms;
+        state.Store.NumAlarms = c.numAlarms;
         platform.Clear();
         const ClockReply reply = Send(ClockMessageKind::MenuOpening);
         EXPECT_FALSE(reply.passToDefault);
@@ -370,7 +370,7 @@ TEST_F(ClockTest, AlwaysOnTopSwitchesAndIsWrittenToTheSettingsFile) {
     StartQuietly(At(2026, 3, 7, 9, 0));
     const auto onTopInFile = [&] {
         return platform::GetPrivateProfileString("Tockwise", "OnTop", "absent", 8,
-                                                 state.store.Paths.ini);
+                                                 state.Store.Paths.ini);
     };
 
     Send(ClockMessageKind::SystemCommand, kAlwaysOnTopCommand);
@@ -391,7 +391,7 @@ TEST_F(ClockTest, AlwaysOnTopSwitchesAndIsWrittenToTheSettingsFile) {
 
 TEST_F(ClockTest, DialogCommandsLeaveTheTopMostBandWhileTheDialogRuns) {
     StartQuietly(At(2026, 3, 7, 9, 0));
-    state.store.NumAlarms = 1;  // so that Modify Alarms is not grayed
+    state.Store.NumAlarms = 1;  // so that Modify Alarms is not grayed
     for (const std::uint16_t command :
          {kAboutCommand, kOptionsCommand, kSetAlarmCommand, kModifyAlarmsCommand}) {
         const std::string dialog = "RunDialog(" + std::to_string(command) + ")";
@@ -426,7 +426,7 @@ TEST_F(ClockTest, ShortcutsFollowTheMenusStateAtThatMoment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "command " << c.command << ", " << c.numAlarms << " alarms");
-        state.store.NumAlarms = c.numAlarms;
+        state.Store.NumAlarms = c.numAlarms;
         platform.Clear();
         const ClockReply reply = Send(ClockMessageKind::SystemCommand, c.command);
         EXPECT_FALSE(reply.passToDefault);

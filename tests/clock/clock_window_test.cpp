@@ -94,7 +94,7 @@ TEST(ClockWindowTest, MoveOnTheMenuIsLeftToTheIconWindow) {
 TEST(ClockWindowTest, EveryPaintOfTheWindowPaintsTheFaceWhole) {
     testsupport::TempFolder home;
     clockapp::ClockState state;
-    state.store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    state.Store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     testsupport::SteppableClock clock;
     clock.now = 1772874030;  // 2026-03-07 09:00:30
     clockapp::ClockWindow window(state, clock);
@@ -104,14 +104,14 @@ TEST(ClockWindowTest, EveryPaintOfTheWindowPaintsTheFaceWhole) {
 
     // The second hand moves on from :30, where it stood straight down across (15, 28).
     clock.Advance(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.sample.second == 31.0f; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.Sample.second == 31.0f; }, 10000));
     icon.hide();
     icon.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
 
     QImage whole(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
                  QImage::Format_RGB32);
-    clockapp::DrawClock(whole, state.sample, clockapp::FaceMode::Full);
+    clockapp::DrawClock(whole, state.Sample, clockapp::FaceMode::Full);
     const QImage shown = icon.grab().toImage();
     const int scale = icon.Scale();
     const QPoint origin = icon.PictureRect().topLeft();

@@ -12,14 +12,14 @@ using namespace clockapp;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { state.store.Paths.ini = folder / "tockwise.ini"; }
+    SettingsTest() { state.Store.Paths.ini = folder / "tockwise.ini"; }
 
     void WriteIni(std::string_view text) {
-        testsupport::WriteFileBytes(state.store.Paths.ini, text);
+        testsupport::WriteFileBytes(state.Store.Paths.ini, text);
     }
     void Load() {
         LoadSettings(state);
-        alarms::BuildSoundSlots(state.sounds);
+        alarms::BuildSoundSlots(state.Sounds);
     }
 
     testsupport::TempFolder folder;
@@ -29,20 +29,20 @@ protected:
 TEST_F(SettingsTest, NoSettingsFileGivesTheDefaults) {
     Load();
 
-    for (const alarms::SoundChoice& entry : state.sounds.SoundEntries) {
+    for (const alarms::SoundChoice& entry : state.Sounds.SoundEntries) {
         EXPECT_EQ(entry.waveName, "<none>");
         EXPECT_EQ(entry.directory, "");
     }
-    for (const alarms::SoundSlot& slot : state.sounds.SoundSlots) {
+    for (const alarms::SoundSlot& slot : state.Sounds.SoundSlots) {
         EXPECT_FALSE(slot.enabled);
         EXPECT_EQ(slot.fullPath, "");
     }
-    EXPECT_EQ(state.store.NumAlarms, 0);
-    EXPECT_EQ(state.sounds.SnoozeTime, 15);
-    EXPECT_EQ(state.sounds.RemindTime, 2);
+    EXPECT_EQ(state.Store.NumAlarms, 0);
+    EXPECT_EQ(state.Sounds.SnoozeTime, 15);
+    EXPECT_EQ(state.Sounds.RemindTime, 2);
     EXPECT_FALSE(state.OnTop);
-    EXPECT_EQ(state.iconPosition, std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(state.store.Paths.ini));
+    EXPECT_EQ(state.RememberedPosition, std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(state.Store.Paths.ini));
 }
 
 TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
@@ -55,18 +55,18 @@ TEST_F(SettingsTest, EachKeyIsReadFromItsOwnSection) {
         "Cwave=wrong.wav\nOnTop=0\n");
     Load();
 
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].waveName, "chime.wav");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].directory, "/c/");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kAlarmEvent].waveName, "alarm.wav");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kAlarmEvent].directory, "/a/");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kReminderEvent].waveName, "remind.wav");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kReminderEvent].directory, "/b/");
-    EXPECT_EQ(state.store.NumAlarms, 3);
-    EXPECT_EQ(state.sounds.SnoozeTime, 5);
-    EXPECT_EQ(state.sounds.RemindTime, 10);
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kChimeEvent].waveName, "chime.wav");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kChimeEvent].directory, "/c/");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kAlarmEvent].waveName, "alarm.wav");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kAlarmEvent].directory, "/a/");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kReminderEvent].waveName, "remind.wav");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kReminderEvent].directory, "/b/");
+    EXPECT_EQ(state.Store.NumAlarms, 3);
+    EXPECT_EQ(state.Sounds.SnoozeTime, 5);
+    EXPECT_EQ(state.Sounds.RemindTime, 10);
     EXPECT_TRUE(state.OnTop);
-    EXPECT_EQ(state.sounds.SoundSlots[alarms::kChimeEvent].fullPath, "/c/chime.wav");
-    EXPECT_EQ(state.sounds.SoundSlots[alarms::kAlarmEvent].fullPath, "/a/alarm.wav");
+    EXPECT_EQ(state.Sounds.SoundSlots[alarms::kChimeEvent].fullPath, "/c/chime.wav");
+    EXPECT_EQ(state.Sounds.SoundSlots[alarms::kAlarmEvent].fullPath, "/a/alarm.wav");
 }
 
 TEST_F(SettingsTest, LongNamesAreKeptWhole) {
@@ -74,17 +74,17 @@ TEST_F(SettingsTest, LongNamesAreKeptWhole) {
     WriteIni("[Tockwise]\nCwave=abcdefghijklmnopqrst.wav\nCpath=" + longDirectory + "\n");
     Load();
 
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].waveName, "abcdefghijklmnopqrst.wav");
-    EXPECT_EQ(state.sounds.SoundEntries[alarms::kChimeEvent].directory, longDirectory);
-    EXPECT_EQ(state.sounds.SoundSlots[alarms::kChimeEvent].fullPath,
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kChimeEvent].waveName, "abcdefghijklmnopqrst.wav");
+    EXPECT_EQ(state.Sounds.SoundEntries[alarms::kChimeEvent].directory, longDirectory);
+    EXPECT_EQ(state.Sounds.SoundSlots[alarms::kChimeEvent].fullPath,
               longDirectory + "abcdefghijklmnopqrst.wav");
 }
 
 TEST_F(SettingsTest, MinutesBeyondSixteenBitsAreHeldAtTheLargest) {
     WriteIni("[Alarms]\nSnoozeTime=70000\nRemindTime=abc\n");
     Load();
-    EXPECT_EQ(state.sounds.SnoozeTime, 65535);
-    EXPECT_EQ(state.sounds.RemindTime, 0);
+    EXPECT_EQ(state.Sounds.SnoozeTime, 65535);
+    EXPECT_EQ(state.Sounds.RemindTime, 0);
 }
 
 TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {
@@ -107,15 +107,15 @@ TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {
         SCOPED_TRACE(c.name);
         WriteIni(c.ini);
         Load();
-        EXPECT_EQ(state.iconPosition, c.position);
+        EXPECT_EQ(state.RememberedPosition, c.position);
     }
 }
 
 TEST_F(SettingsTest, IconPositionWrittenIsReadBack) {
     WriteIni("[Tockwise]\nOnTop=1\n");
-    ASSERT_TRUE(WriteIconPosition(state.store.Paths.ini, {-40, 1200}));
+    ASSERT_TRUE(WriteIconPosition(state.Store.Paths.ini, {-40, 1200}));
     Load();
-    EXPECT_EQ(state.iconPosition, (IconPosition{-40, 1200}));
+    EXPECT_EQ(state.RememberedPosition, (IconPosition{-40, 1200}));
     EXPECT_TRUE(state.OnTop);
 }
 
