@@ -48,6 +48,8 @@ private:
     platform::HelpWindow& help_;
     bool editing_ = false;
     bool ended_ = false;
+    // The colour chosen so far. Like the store's CurrentAlarm and EditingAlarm, it keeps its own
+    // name rather than the trailing underscore of the members above.
     std::uint32_t WorkingColour = alarms::kDefaultAlarmColour;
 };
 
