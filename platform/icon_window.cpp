@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/glyph_layout.h"
+#include "resources/prerendered_glyphs.h"
+
 namespace platform {
 
 namespace {
@@ -32,7 +35,21 @@ IconWindow::IconWindow(QWidget* parent)
     }
     picture_ = QImage(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
     picture_.fill(Qt::lightGray);
+    PrerenderTitle();
     UpdateGeometry();
+}
+
+// A clock shows nothing but its title in text: drawn from glyphs rendered ahead it needs no
+// font engine, text shaper or font file, a sixth of the running clock's memory.
+void IconWindow::PrerenderTitle() {
+    const resources::PrerenderedGlyphs& glyphs = resources::PrerenderedTitleGlyphs();
+    prerenderedTitleAdvance_.reset();
+    if (font().key().toStdString() == glyphs.fontKey && logicalDpiY() == glyphs.dotsPerInch &&
+        devicePixelRatio() == 1) {
+        if (std::optional<GlyphLine> line = LayOutGlyphLine(glyphs, title_.toStdString())) {
+            prerenderedTitleAdvance_ = line->advance;
+        }
+    }
 }
 
 QRect IconWindow::PictureRect() const {
@@ -59,6 +76,7 @@ void IconWindow::SetTitle(const QString& title) {
     }
     title_ = title;
     setWindowTitle(title);
+    PrerenderTitle();
     UpdateGeometry();
     update();
 }
@@ -92,11 +110,20 @@ void IconWindow::SetClickWaitsForDoubleClick(bool wait) {
 
 // The window keeps its centre when the title changes width.
 void IconWindow::UpdateGeometry() {
-    QFontMetrics metrics(font());
     int side = kPictureUnits * scale_;
-    int textWidth = metrics.horizontalAdvance(title_) + 2 * kTitlePadding;
+    int titleWidth = 0;
+    int lineHeight = 0;
+    if (prerenderedTitleAdvance_) {
+        titleWidth = (*prerenderedTitleAdvance_ + kSubpixels / 2) / kSubpixels;
+        lineHeight = resources::PrerenderedTitleGlyphs().height;
+    } else {
+        QFontMetrics metrics(font());
+        titleWidth = metrics.horizontalAdvance(title_);
+        lineHeight = metrics.height();
+    }
+    int textWidth = titleWidth + 2 * kTitlePadding;
     int newWidth = std::max(side, textWidth);
-    int newHeight = side + kTitleGap + metrics.height() + kTitlePadding;
+    int newHeight = side + kTitleGap + lineHeight + kTitlePadding;
     QPoint centre = geometry().center();
     bool placed = testAttribute(Qt::WA_Moved) || isVisible();
     setFixedSize(newWidth, newHeight);
@@ -126,6 +153,18 @@ void IconWindow::paintEvent(QPaintEvent* event) {
     }
     QRect titleRect(0, PictureRect().bottom() + 1 + kTitleGap, width(),
                     height() - PictureRect().height() - kTitleGap);
+    if (prerenderedTitleAdvance_) {
+        // Centred as the painter centres a line in a rectangle, to the 1/64 pixel.
+        const std::int32_t penX = titleRect.left() * kSubpixels +
+                                  (titleRect.width() * kSubpixels - *prerenderedTitleAdvance_) / 2;
+        const std::optional<PrerenderedLine> line =
+            PrerenderedText(resources::PrerenderedTitleGlyphs(), title_.toStdString(), kTitleText,
+                            penX % kSubpixels);
+        if (line) {
+            painter.drawImage(penX / kSubpixels - line->penStart, titleRect.top(), line->image);
+        }
+        return;
+    }
     painter.setPen(kTitleText);
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop, title_);
 }
