@@ -23,6 +23,31 @@ constexpr int kReferenceScreenHeight = 540;
 const QColor kTitleBackground(32, 38, 46);
 const QColor kTitleText(Qt::white);
 
+// Each pixel of the picture as a scale x scale block, written into the image kept from the last
+// tick: a tick then allocates nothing, and copying blocks costs a fraction of a general scaling.
+void ScaleByWholePixels(const QImage& picture, int scale, QImage& scaled) {
+    const QImage source = picture.format() == QImage::Format_RGB32 ||
+                                  picture.format() == QImage::Format_ARGB32_Premultiplied
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    const QSize size = source.size() * scale;
+    if (scaled.size() != size || scaled.format() != QImage::Format_RGB32) {
+        scaled = QImage(size, QImage::Format_RGB32);
+    }
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* first = reinterpret_cast<QRgb*>(scaled.scanLine(y * scale));
+        for (int x = 0; x < source.width(); ++x) {
+            // Opaque, as the window shows it.
+            std::fill_n(first + x * scale, scale, from[x] | 0xff000000U);
+        }
+        for (int copy = 1; copy < scale; ++copy) {
+            std::copy_n(first, size.width(),
+                        reinterpret_cast<QRgb*>(scaled.scanLine(y * scale + copy)));
+        }
+    }
+}
+
 }  // namespace
 
 IconWindow::IconWindow(QWidget* parent)
@@ -33,8 +58,9 @@ IconWindow::IconWindow(QWidget* parent)
         scale_ = std::max(2, static_cast<int>(std::lround(screen->geometry().height() /
                                                           double(kReferenceScreenHeight))));
     }
-    picture_ = QImage(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
-    picture_.fill(Qt::lightGray);
+    QImage blank(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
+    blank.fill(Qt::lightGray);
+    ScaleByWholePixels(blank, scale_, scaledPicture_);
     PrerenderTitle();
     UpdateGeometry();
 }
@@ -58,11 +84,14 @@ QRect IconWindow::PictureRect() const {
 }
 
 void IconWindow::SetPicture(const QImage& picture) {
-    picture_ = picture;
-    // Scaled once here, by whole pixels, so that a tick only copies the picture to the screen.
-    int side = kPictureUnits * scale_;
-    scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_RGB32);
+    // Scaled once here, by whole pixels, so that a paint only copies the picture to the screen.
+    const int side = kPictureUnits * scale_;
+    if (picture.width() * scale_ == side && picture.height() * scale_ == side) {
+        ScaleByWholePixels(picture, scale_, scaledPicture_);
+    } else {
+        scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    }
     // A picture set while the window is being painted whole is painted with it.
     if (!inWholePaint_) {
         pictureUpdatePending_ = true;
@@ -146,11 +175,7 @@ void IconWindow::paintEvent(QPaintEvent* event) {
         return;
     }
     painter.fillRect(rect(), kTitleBackground);
-    if (scaledPicture_.isNull()) {
-        painter.drawImage(PictureRect(), picture_);
-    } else {
-        painter.drawImage(PictureRect().topLeft(), scaledPicture_);
-    }
+    painter.drawImage(PictureRect().topLeft(), scaledPicture_);
     QRect titleRect(0, PictureRect().bottom() + 1 + kTitleGap, width(),
                     height() - PictureRect().height() - kTitleGap);
     if (prerenderedTitleAdvance_) {

@@ -62,7 +62,7 @@ private:
     void EmitPendingClick();
     const QCursor& DragCursor();
 
-    QImage picture_;
+    // Only the scaled picture is kept: holding the owner's would make its next drawing copy it.
     QImage scaledPicture_;
     QString title_;
     // The title's advance in 1/64 pixel when it is drawn from the prerendered glyphs of the

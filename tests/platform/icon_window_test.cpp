@@ -212,4 +212,29 @@ TEST_F(IconWindowTest, TitleLooksAsTheFontEngineWouldDrawIt) {
     }
 }
 
+// A picture of the icon's size is shown with each of its pixels as a block of the window's
+// scale; a picture drawn at the window's size is shown as it is.
+TEST_F(IconWindowTest, PictureIsShownByWholePixelBlocks) {
+    const int scale = window.Scale();
+    QImage picture(IconWindow::kPictureUnits, IconWindow::kPictureUnits, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) % 2 ? 255 : 0));
+        }
+    }
+    const QImage large = picture.scaled(picture.size() * scale);
+    for (const QImage& shown : {picture, picture.convertToFormat(QImage::Format_ARGB32), large}) {
+        SCOPED_TRACE(shown.width());
+        window.SetPicture(shown);
+        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = window.PictureRect().topLeft();
+        for (int y = 0; y < window.PictureRect().height(); ++y) {
+            for (int x = 0; x < window.PictureRect().width(); ++x) {
+                ASSERT_EQ(drawn.pixel(origin + QPoint(x, y)), picture.pixel(x / scale, y / scale))
+                    << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
