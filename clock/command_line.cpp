@@ -1,8 +1,6 @@
 #include "clock/command_line.h"
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "alarms/alarm_store.h"
@@ -61,6 +59,18 @@ void Print(std::FILE* stream, const std::string& text) {
     std::fputs(text.c_str(), stream);
 }
 
+// Standard input whole. Read through stdio: the C++ streams would set up their locales at every
+// start of the clock, some 450 KiB of memory for one rarely given option.
+std::string StandardInput() {
+    std::string text;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+        text.append(chunk, got);
+    }
+    return text;
+}
+
 std::string Said(const std::string& text) {
     return std::string(kProgram.name) + ": " + text + "\n";
 }
@@ -102,11 +112,8 @@ int ChangeAutostart(ClockOption option) {
 std::optional<int> RunClockCommandLine(int argc, char** argv) {
     const std::vector<std::string_view> arguments = platform::ArgumentsOf(argc, argv);
     if (IsAlarmCommand(arguments)) {
-        const AlarmCommandWorld world{alarms::CurrentStorePaths(), CurrentLocalMinute(), [] {
-                                          return std::string(
-                                              std::istreambuf_iterator<char>(std::cin),
-                                              std::istreambuf_iterator<char>());
-                                      }};
+        const AlarmCommandWorld world{alarms::CurrentStorePaths(), CurrentLocalMinute(),
+                                      StandardInput};
         const AlarmCommandResult result = RunAlarmCommand(arguments, world);
         Print(stdout, result.out);
         Print(stderr, result.err);

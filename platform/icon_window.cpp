@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/glyph_layout.h"
+#include "resources/prerendered_glyphs.h"
+
 namespace platform {
 
 namespace {
@@ -19,6 +22,31 @@ constexpr int kTitlePadding = 4;
 constexpr int kReferenceScreenHeight = 540;
 const QColor kTitleBackground(32, 38, 46);
 const QColor kTitleText(Qt::white);
+
+// Each pixel of the picture as a scale x scale block, written into the image kept from the last
+// tick: a tick then allocates nothing, and copying blocks costs a fraction of a general scaling.
+void ScaleByWholePixels(const QImage& picture, int scale, QImage& scaled) {
+    const QImage source = picture.format() == QImage::Format_RGB32 ||
+                                  picture.format() == QImage::Format_ARGB32_Premultiplied
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    const QSize size = source.size() * scale;
+    if (scaled.size() != size || scaled.format() != QImage::Format_RGB32) {
+        scaled = QImage(size, QImage::Format_RGB32);
+    }
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* first = reinterpret_cast<QRgb*>(scaled.scanLine(y * scale));
+        for (int x = 0; x < source.width(); ++x) {
+            // Opaque, as the window shows it.
+            std::fill_n(first + x * scale, scale, from[x] | 0xff000000U);
+        }
+        for (int copy = 1; copy < scale; ++copy) {
+            std::copy_n(first, size.width(),
+                        reinterpret_cast<QRgb*>(scaled.scanLine(y * scale + copy)));
+        }
+    }
+}
 
 }  // namespace
 
@@ -30,9 +58,24 @@ IconWindow::IconWindow(QWidget* parent)
         scale_ = std::max(2, static_cast<int>(std::lround(screen->geometry().height() /
                                                           double(kReferenceScreenHeight))));
     }
-    picture_ = QImage(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
-    picture_.fill(Qt::lightGray);
+    QImage blank(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
+    blank.fill(Qt::lightGray);
+    ScaleByWholePixels(blank, scale_, scaledPicture_);
+    PrerenderTitle();
     UpdateGeometry();
+}
+
+// A clock shows nothing but its title in text: drawn from glyphs rendered ahead it needs no
+// font engine, text shaper or font file, a sixth of the running clock's memory.
+void IconWindow::PrerenderTitle() {
+    const resources::PrerenderedGlyphs& glyphs = resources::PrerenderedTitleGlyphs();
+    prerenderedTitleAdvance_.reset();
+    if (font().key().toStdString() == glyphs.fontKey && logicalDpiY() == glyphs.dotsPerInch &&
+        devicePixelRatio() == 1) {
+        if (std::optional<GlyphLine> line = LayOutGlyphLine(glyphs, title_.toStdString())) {
+            prerenderedTitleAdvance_ = line->advance;
+        }
+    }
 }
 
 QRect IconWindow::PictureRect() const {
@@ -41,11 +84,14 @@ QRect IconWindow::PictureRect() const {
 }
 
 void IconWindow::SetPicture(const QImage& picture) {
-    picture_ = picture;
-    // Scaled once here, by whole pixels, so that a tick only copies the picture to the screen.
-    int side = kPictureUnits * scale_;
-    scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_RGB32);
+    // Scaled once here, by whole pixels, so that a paint only copies the picture to the screen.
+    const int side = kPictureUnits * scale_;
+    if (picture.width() * scale_ == side && picture.height() * scale_ == side) {
+        ScaleByWholePixels(picture, scale_, scaledPicture_);
+    } else {
+        scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    }
     // A picture set while the window is being painted whole is painted with it.
     if (!inWholePaint_) {
         pictureUpdatePending_ = true;
@@ -59,6 +105,7 @@ void IconWindow::SetTitle(const QString& title) {
     }
     title_ = title;
     setWindowTitle(title);
+    PrerenderTitle();
     UpdateGeometry();
     update();
 }
@@ -92,11 +139,20 @@ void IconWindow::SetClickWaitsForDoubleClick(bool wait) {
 
 // The window keeps its centre when the title changes width.
 void IconWindow::UpdateGeometry() {
-    QFontMetrics metrics(font());
     int side = kPictureUnits * scale_;
-    int textWidth = metrics.horizontalAdvance(title_) + 2 * kTitlePadding;
+    int titleWidth = 0;
+    int lineHeight = 0;
+    if (prerenderedTitleAdvance_) {
+        titleWidth = (*prerenderedTitleAdvance_ + kSubpixels / 2) / kSubpixels;
+        lineHeight = resources::PrerenderedTitleGlyphs().height;
+    } else {
+        QFontMetrics metrics(font());
+        titleWidth = metrics.horizontalAdvance(title_);
+        lineHeight = metrics.height();
+    }
+    int textWidth = titleWidth + 2 * kTitlePadding;
     int newWidth = std::max(side, textWidth);
-    int newHeight = side + kTitleGap + metrics.height() + kTitlePadding;
+    int newHeight = side + kTitleGap + lineHeight + kTitlePadding;
     QPoint centre = geometry().center();
     bool placed = testAttribute(Qt::WA_Moved) || isVisible();
     setFixedSize(newWidth, newHeight);
@@ -119,13 +175,21 @@ void IconWindow::paintEvent(QPaintEvent* event) {
         return;
     }
     painter.fillRect(rect(), kTitleBackground);
-    if (scaledPicture_.isNull()) {
-        painter.drawImage(PictureRect(), picture_);
-    } else {
-        painter.drawImage(PictureRect().topLeft(), scaledPicture_);
-    }
+    painter.drawImage(PictureRect().topLeft(), scaledPicture_);
     QRect titleRect(0, PictureRect().bottom() + 1 + kTitleGap, width(),
                     height() - PictureRect().height() - kTitleGap);
+    if (prerenderedTitleAdvance_) {
+        // Centred as the painter centres a line in a rectangle, to the 1/64 pixel.
+        const std::int32_t penX = titleRect.left() * kSubpixels +
+                                  (titleRect.width() * kSubpixels - *prerenderedTitleAdvance_) / 2;
+        const std::optional<PrerenderedLine> line =
+            PrerenderedText(resources::PrerenderedTitleGlyphs(), title_.toStdString(), kTitleText,
+                            penX % kSubpixels);
+        if (line) {
+            painter.drawImage(penX / kSubpixels - line->penStart, titleRect.top(), line->image);
+        }
+        return;
+    }
     painter.setPen(kTitleText);
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop, title_);
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/prerendered_text.h"
+
 class QMenu;
 
 namespace platform {
@@ -56,12 +58,17 @@ protected:
 
 private:
     void UpdateGeometry();
+    void PrerenderTitle();
     void EmitPendingClick();
     const QCursor& DragCursor();
 
-    QImage picture_;
+    // Only the scaled picture is kept: holding the owner's would make its next drawing copy it.
     QImage scaledPicture_;
     QString title_;
+    // The title's advance in 1/64 pixel when it is drawn from the prerendered glyphs of the
+    // default font, as it is while the window has that font at its dots per inch; otherwise the
+    // font engine draws it.
+    std::optional<std::int32_t> prerenderedTitleAdvance_;
     int scale_ = 2;
     bool pressed_ = false;
     bool moving_ = false;  // following the mouse after the menu's Move

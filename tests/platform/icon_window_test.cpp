@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/icon_window.h"
 #include "resources/icons.h"
@@ -176,6 +179,62 @@ TEST_F(IconWindowTest, TitleWidensTheWindowAroundItsCentre) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Sat"));
     EXPECT_EQ(window.width(), pictureWidth) << "a short title leaves the picture's width";
     EXPECT_NEAR(window.geometry().center().x(), before.center().x(), 1);
+}
+
+// The title is drawn from prerendered glyphs; it stands where the painter would centre it in the
+// font engine's drawing, for titles of odd and even widths.
+TEST_F(IconWindowTest, TitleLooksAsTheFontEngineWouldDrawIt) {
+    constexpr int kTitleGap = 2;  // between the picture and the title's line
+    for (const QString& title : {QStringLiteral("Sat Mar 07"), QStringLiteral("Thu Jun 11"),
+                                 QStringLiteral(" 09:05 am "), QStringLiteral("Tockwise")}) {
+        SCOPED_TRACE(title.toStdString());
+        window.SetTitle(title);
+        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int titleTop = window.PictureRect().bottom() + 1;
+        QImage expected = drawn.copy();
+        {
+            QPainter painter(&expected);
+            const QRect below(0, titleTop, expected.width(), expected.height() - titleTop);
+            painter.fillRect(below, drawn.pixel(0, drawn.height() - 1));
+            painter.setFont(window.font());
+            painter.setPen(Qt::white);
+            painter.drawText(below.adjusted(0, kTitleGap, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             title);
+        }
+        int largest = 0;
+        for (int y = titleTop; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                largest = std::max(largest,
+                                   std::abs(qRed(drawn.pixel(x, y)) - qRed(expected.pixel(x, y))));
+            }
+        }
+        EXPECT_LE(largest, 2);
+    }
+}
+
+// A picture of the icon's size is shown with each of its pixels as a block of the window's
+// scale; a picture drawn at the window's size is shown as it is.
+TEST_F(IconWindowTest, PictureIsShownByWholePixelBlocks) {
+    const int scale = window.Scale();
+    QImage picture(IconWindow::kPictureUnits, IconWindow::kPictureUnits, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) % 2 ? 255 : 0));
+        }
+    }
+    const QImage large = picture.scaled(picture.size() * scale);
+    for (const QImage& shown : {picture, picture.convertToFormat(QImage::Format_ARGB32), large}) {
+        SCOPED_TRACE(shown.width());
+        window.SetPicture(shown);
+        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = window.PictureRect().topLeft();
+        for (int y = 0; y < window.PictureRect().height(); ++y) {
+            for (int x = 0; x < window.PictureRect().width(); ++x) {
+                ASSERT_EQ(drawn.pixel(origin + QPoint(x, y)), picture.pixel(x / scale, y / scale))
+                    << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace
