@@ -60,7 +60,7 @@ void Print(std::FILE* stream, const std::string& text) {
 }
 
 // Standard input whole. Read through stdio: the C++ streams would set up their locales at every
-// start of the clock, some 450 KiB of memory for one rarely given option.
+// start of the clock, some 180 KiB of memory for one rarely given option.
 std::string StandardInput() {
     std::string text;
     char chunk[4096];

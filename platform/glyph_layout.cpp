@@ -58,8 +58,8 @@ std::optional<GlyphLine> LayOutGlyphLine(const resources::PrerenderedGlyphs& fon
     return line;
 }
 
-int WholeWidth(const GlyphLine& line) {
-    return (line.advance + kSubpixels / 2) / kSubpixels;
+int WholeWidth(std::int32_t advance) {
+    return (advance + kSubpixels / 2) / kSubpixels;
 }
 
 }  // namespace platform

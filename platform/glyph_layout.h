@@ -30,7 +30,7 @@ struct GlyphLine {
 std::optional<GlyphLine> LayOutGlyphLine(const resources::PrerenderedGlyphs& font,
                                          std::string_view text, std::int32_t penStart = 0);
 
-// The line's width in whole pixels, as the font's metrics measure it.
-int WholeWidth(const GlyphLine& line);
+// A line's advance in whole pixels, as the font's metrics measure it.
+int WholeWidth(std::int32_t advance);
 
 }  // namespace platform

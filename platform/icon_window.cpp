@@ -66,7 +66,7 @@ IconWindow::IconWindow(QWidget* parent)
 }
 
 // A clock shows nothing but its title in text: drawn from glyphs rendered ahead it needs no
-// font engine, text shaper or font file, a sixth of the running clock's memory.
+// font engine, text shaper or font file, some 3 MB of the running clock's memory.
 void IconWindow::PrerenderTitle() {
     const resources::PrerenderedGlyphs& glyphs = resources::PrerenderedTitleGlyphs();
     prerenderedTitleAdvance_.reset();
@@ -143,7 +143,7 @@ void IconWindow::UpdateGeometry() {
     int titleWidth = 0;
     int lineHeight = 0;
     if (prerenderedTitleAdvance_) {
-        titleWidth = (*prerenderedTitleAdvance_ + kSubpixels / 2) / kSubpixels;
+        titleWidth = WholeWidth(*prerenderedTitleAdvance_);
         lineHeight = resources::PrerenderedTitleGlyphs().height;
     } else {
         QFontMetrics metrics(font());

@@ -14,7 +14,7 @@ std::optional<PrerenderedLine> PrerenderedText(const resources::PrerenderedGlyph
         return std::nullopt;
     }
     int inkLeft = 0;
-    int inkRight = WholeWidth(*line) + 1;
+    int inkRight = WholeWidth(line->advance) + 1;
     for (const PlacedGlyph& placed : line->glyphs) {
         inkLeft = std::min(inkLeft, placed.penX + placed.coverage->left);
         inkRight = std::max(inkRight, placed.penX + placed.coverage->left + placed.coverage->width);

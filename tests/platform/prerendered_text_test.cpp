@@ -70,7 +70,8 @@ TEST(PrerenderedText, LooksAndMeasuresAsTheFontEngineDrawsIt) {
         const std::optional<platform::GlyphLine> laidOut =
             platform::LayOutGlyphLine(Glyphs(), text);
         ASSERT_TRUE(laidOut.has_value());
-        EXPECT_EQ(platform::WholeWidth(*laidOut), QFontMetrics(font).horizontalAdvance(qtext));
+        EXPECT_EQ(platform::WholeWidth(laidOut->advance),
+                  QFontMetrics(font).horizontalAdvance(qtext));
         const std::optional<platform::PrerenderedLine> line =
             platform::PrerenderedText(Glyphs(), text, kInk);
         ASSERT_TRUE(line.has_value());
@@ -102,7 +103,7 @@ TEST(PrerenderedText, CharactersBeyondTheGlyphsAreLeftToTheFontEngine) {
     }
     const std::optional<platform::GlyphLine> empty = platform::LayOutGlyphLine(Glyphs(), "");
     ASSERT_TRUE(empty.has_value());
-    EXPECT_EQ(platform::WholeWidth(*empty), 0);
+    EXPECT_EQ(platform::WholeWidth(empty->advance), 0);
 }
 
 }  // namespace
