@@ -1,9 +1,8 @@
 #include "clock/clock_face.h"
 
-#include <QColor>
-#include <QPainter>
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,12 +18,12 @@ constexpr double kMinuteFactor = -0.10471975513333334;
 constexpr float kHourHandLength = 9.0f;
 constexpr float kMinuteHandLength = 13.0f;
 
-const QColor kFrameColour{160, 160, 160};
-const QColor kShadowColour{128, 128, 128};
-const QColor kHandColour{255, 0, 0};
-const QColor kTileColour{192, 192, 192};
-const QColor kWhite{255, 255, 255};
-const QColor kBlack{0, 0, 0};
+constexpr QRgb kFrameColour = qRgb(160, 160, 160);
+constexpr QRgb kShadowColour = qRgb(128, 128, 128);
+constexpr QRgb kHandColour = qRgb(255, 0, 0);
+constexpr QRgb kTileColour = qRgb(192, 192, 192);
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
 
 constexpr int kOuterBevelInset = 1;
 constexpr int kInnerBevelInset = 3;
@@ -50,20 +49,47 @@ int RoundHalfDown(int twiceNumerator, int denominator) {
     return shifted >= 0 ? (shifted + divisor - 1) / divisor : -((-shifted) / divisor);
 }
 
-void Pixel(QPainter& painter, int x, int y, const QColor& ink) {
-    painter.fillRect(QRect(x, y, 1, 1), ink);
-}
+// The face is written pixel by pixel into its image: a painter's set-up and its path for a
+// one-pixel rectangle cost far more than the few dozen pixels a tick changes.
+class FacePixels {
+public:
+    explicit FacePixels(QImage& face)
+        : bits_(face.bits()), stride_(face.bytesPerLine()), bounds_(face.rect()) {}
 
-// The painter's pen position and ink, as strokes from point to point use them. A stroke lights
+    void Set(int x, int y, QRgb ink) {
+        if (bounds_.contains(x, y)) {
+            Line(y)[x] = ink;
+            touched_ |= QRect(x, y, 1, 1);
+        }
+    }
+    void Fill(QRect area, QRgb ink) {
+        area &= bounds_;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::fill(Line(y) + area.left(), Line(y) + area.right() + 1, ink);
+        }
+        touched_ |= area;
+    }
+    QRect Touched() const { return touched_; }
+
+private:
+    QRgb* Line(int y) { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
+
+    uchar* bits_;
+    qsizetype stride_;
+    QRect bounds_;
+    QRect touched_;
+};
+
+// The pen position and ink, as strokes from point to point use them. A stroke lights
 // one pixel per step along its longer axis, the one nearest the ideal line (the upper or the left
 // one of two equally near), from its start up to but without its end. A stroke drawn and the
 // same stroke erased cover the same pixels, and strokes that meet end to end do not light their
 // joint twice.
 class Strokes {
 public:
-    explicit Strokes(QPainter& painter) : painter_(painter) {}
+    explicit Strokes(FacePixels& pixels) : pixels_(pixels) {}
 
-    void SetInk(const QColor& ink) { ink_ = ink; }
+    void SetInk(QRgb ink) { ink_ = ink; }
     void MoveTo(FacePoint to) { at_ = to; }
     void LineTo(FacePoint to) {
         const int dx = to.x - at_.x;
@@ -71,25 +97,25 @@ public:
         const int steps = std::max(std::abs(dx), std::abs(dy));
         for (int i = 0; i < steps; ++i) {
             if (std::abs(dx) >= std::abs(dy)) {
-                Pixel(painter_, at_.x + (dx > 0 ? i : -i), at_.y + RoundHalfDown(i * dy * 2, steps),
-                      ink_);
+                pixels_.Set(at_.x + (dx > 0 ? i : -i), at_.y + RoundHalfDown(i * dy * 2, steps),
+                            ink_);
             } else {
-                Pixel(painter_, at_.x + RoundHalfDown(i * dx * 2, steps), at_.y + (dy > 0 ? i : -i),
-                      ink_);
+                pixels_.Set(at_.x + RoundHalfDown(i * dx * 2, steps), at_.y + (dy > 0 ? i : -i),
+                            ink_);
             }
         }
         at_ = to;
     }
 
 private:
-    QPainter& painter_;
+    FacePixels& pixels_;
     FacePoint at_;
-    QColor ink_ = kBlack;
+    QRgb ink_ = kBlack;
 };
 
-void PaintTile(QPainter& painter, Strokes& strokes, int width, int height) {
-    painter.fillRect(QRect(0, 0, width, height), kFrameColour);
-    painter.fillRect(QRect(1, 1, width - 2, height - 2), kTileColour);
+void PaintTile(FacePixels& pixels, Strokes& strokes, int width, int height) {
+    pixels.Fill(QRect(0, 0, width, height), kFrameColour);
+    pixels.Fill(QRect(1, 1, width - 2, height - 2), kTileColour);
 
     const int outerFar = width - kOuterBevelInset;
     const int outerLow = height - kOuterBevelInset;
@@ -113,7 +139,7 @@ void PaintTile(QPainter& painter, Strokes& strokes, int width, int height) {
 
 // The dial fills the box's pixels whose centres lie inside the ellipse that the box bounds; its
 // outline is those of them that touch a pixel outside.
-void PaintDial(QPainter& painter, QRect box) {
+void PaintDial(FacePixels& pixels, QRect box) {
     if (box.isEmpty()) {
         return;
     }
@@ -133,7 +159,7 @@ void PaintDial(QPainter& painter, QRect box) {
             }
             const bool edge =
                 !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            Pixel(painter, x, y, edge ? kShadowColour : kWhite);
+            pixels.Set(x, y, edge ? kShadowColour : kWhite);
         }
     }
 }
@@ -182,27 +208,27 @@ HandTips PreviousTips(FacePoint centre, const TimeSample& sample) {
     return Tips(centre, sample.prevHours, sample.prevMinute, sample.prevSecond);
 }
 
-void DrawClock(QPainter& painter, QSize area, const TimeSample& sample, FaceMode mode) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int width = area.width();
-    const int height = area.height();
-    const FacePoint centre = FaceCentre(area);
+QRect DrawClock(QImage& face, const TimeSample& sample, FaceMode mode) {
+    if (face.format() != QImage::Format_RGB32 && face.format() != QImage::Format_ARGB32 &&
+        face.format() != QImage::Format_ARGB32_Premultiplied) {
+        face.convertTo(QImage::Format_RGB32);
+    }
+    const int width = face.width();
+    const int height = face.height();
+    const FacePoint centre = FaceCentre(face.size());
     const HandTips tips = CurrentTips(centre, sample);
-    Strokes strokes(painter);
+    FacePixels pixels(face);
+    Strokes strokes(pixels);
 
     if (mode == FaceMode::Full) {
-        PaintTile(painter, strokes, width, height);
-        PaintDial(painter, QRect(QPoint(kDialInset, kDialInset),
-                                 QPoint(width - kDialInset - 1, height - kDialInset - 1)));
+        PaintTile(pixels, strokes, width, height);
+        PaintDial(pixels, QRect(QPoint(kDialInset, kDialInset),
+                                QPoint(width - kDialInset - 1, height - kDialInset - 1)));
     } else {
         EraseMovedHands(strokes, centre, tips, PreviousTips(centre, sample));
     }
     DrawHands(strokes, centre, tips);
-}
-
-void DrawClock(QImage& face, const TimeSample& sample, FaceMode mode) {
-    QPainter painter(&face);
-    DrawClock(painter, face.size(), sample, mode);
+    return pixels.Touched();
 }
 
 QImage RenderClockFace(const TimeSample& sample, int scale) {

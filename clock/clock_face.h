@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include "clock/time_sample.h"
-
-class QPainter;
 
 // The clock's face: a light grey tile with a raised and a sunken bevel, a white dial, black hour
 // and minute hands and a red second hand, drawn pixel by pixel in logical units so that it looks
@@ -39,11 +38,10 @@ FacePoint FaceCentre(QSize area);
 HandTips CurrentTips(FacePoint centre, const TimeSample& sample);
 HandTips PreviousTips(FacePoint centre, const TimeSample& sample);
 
-// Paints the face on the area from (0, 0) in the painter's logical units. A tick paints on a face
-// that a full paint drew before and the ticks since then kept up to date.
-void DrawClock(QPainter& painter, QSize area, const TimeSample& sample, FaceMode mode);
-// The same on the whole of an image, one pixel per logical unit.
-void DrawClock(QImage& face, const TimeSample& sample, FaceMode mode);
+// Paints the face on the whole of an image, one pixel per logical unit. A tick paints on a face
+// that a full paint drew before and the ticks since then kept up to date. Gives the part of the
+// face that it painted, which a tick keeps to the hands' old and new places.
+QRect DrawClock(QImage& face, const TimeSample& sample, FaceMode mode);
 
 // A face is drawn on a kFaceSize square and enlarged by a whole factor, each pixel becoming a
 // block, which keeps it crisp on a dense screen. A live face keeps its kFaceSize image, ticks it

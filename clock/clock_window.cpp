@@ -289,8 +289,8 @@ void ClockWindow::SetMenuStates(const MenuStates& states) {
 }
 
 void ClockWindow::RepaintHands() {
-    DrawClock(face_, state_.Sample, FaceMode::Tick);
-    icon_.SetPicture(face_);
+    const QRect changed = DrawClock(face_, state_.Sample, FaceMode::Tick);
+    icon_.SetPicture(face_, changed);
 }
 
 void ClockWindow::RepaintFace() {

@@ -1,6 +1,7 @@
 #include "platform/icon_window.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -23,9 +24,10 @@ constexpr int kReferenceScreenHeight = 540;
 const QColor kTitleBackground(32, 38, 46);
 const QColor kTitleText(Qt::white);
 
-// Each pixel of the picture as a scale x scale block, written into the image kept from the last
-// tick: a tick then allocates nothing, and copying blocks costs a fraction of a general scaling.
-void ScaleByWholePixels(const QImage& picture, int scale, QImage& scaled) {
+// Each pixel of the picture's area as a scale x scale block, written into the image kept from
+// the last tick: a tick then allocates nothing, and copying blocks costs a fraction of a general
+// scaling. The rest of the kept image stays as it was.
+void ScaleByWholePixels(const QImage& picture, int scale, QRect area, QImage& scaled) {
     const QImage source = picture.format() == QImage::Format_RGB32 ||
                                   picture.format() == QImage::Format_ARGB32_Premultiplied
                               ? picture
@@ -33,17 +35,24 @@ void ScaleByWholePixels(const QImage& picture, int scale, QImage& scaled) {
     const QSize size = source.size() * scale;
     if (scaled.size() != size || scaled.format() != QImage::Format_RGB32) {
         scaled = QImage(size, QImage::Format_RGB32);
+        area = source.rect();
     }
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* first = reinterpret_cast<QRgb*>(scaled.scanLine(y * scale));
-        for (int x = 0; x < source.width(); ++x) {
+    area &= source.rect();
+    const qsizetype sourceStride = source.bytesPerLine();
+    const qsizetype scaledStride = scaled.bytesPerLine();
+    const uchar* sourceBits = source.constBits();
+    uchar* scaledBits = scaled.bits();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(sourceBits + y * sourceStride);
+        auto* first = reinterpret_cast<QRgb*>(scaledBits + y * scale * scaledStride);
+        for (int x = area.left(); x <= area.right(); ++x) {
             // Opaque, as the window shows it.
             std::fill_n(first + x * scale, scale, from[x] | 0xff000000U);
         }
         for (int copy = 1; copy < scale; ++copy) {
-            std::copy_n(first, size.width(),
-                        reinterpret_cast<QRgb*>(scaled.scanLine(y * scale + copy)));
+            std::copy_n(first + area.left() * scale, area.width() * scale,
+                        reinterpret_cast<QRgb*>(scaledBits + (y * scale + copy) * scaledStride) +
+                            area.left() * scale);
         }
     }
 }
@@ -60,7 +69,7 @@ IconWindow::IconWindow(QWidget* parent)
     }
     QImage blank(kPictureUnits, kPictureUnits, QImage::Format_RGB32);
     blank.fill(Qt::lightGray);
-    ScaleByWholePixels(blank, scale_, scaledPicture_);
+    ScaleByWholePixels(blank, scale_, blank.rect(), scaledPicture_);
     PrerenderTitle();
     UpdateGeometry();
 }
@@ -84,19 +93,64 @@ QRect IconWindow::PictureRect() const {
 }
 
 void IconWindow::SetPicture(const QImage& picture) {
+    SetPicture(picture, picture.rect());
+}
+
+void IconWindow::SetPicture(const QImage& picture, QRect changed) {
     // Scaled once here, by whole pixels, so that a paint only copies the picture to the screen.
     const int side = kPictureUnits * scale_;
+    QRect shown(PictureRect().topLeft() + changed.topLeft() * scale_, changed.size() * scale_);
     if (picture.width() * scale_ == side && picture.height() * scale_ == side) {
-        ScaleByWholePixels(picture, scale_, scaledPicture_);
+        ScaleByWholePixels(picture, scale_, changed, scaledPicture_);
     } else {
         scaledPicture_ = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                              .convertToFormat(QImage::Format_RGB32);
+        shown = PictureRect();
+    }
+    shown &= PictureRect();
+    if (shown.isEmpty()) {
+        return;
     }
     // A picture set while the window is being painted whole is painted with it.
-    if (!inWholePaint_) {
+    if (!inWholePaint_ && !ShowPictureNow(shown)) {
         pictureUpdatePending_ = true;
-        update(PictureRect());
+        update(shown);
     }
+}
+
+// A new picture goes straight into the window's backing store and out to the screen, as a paint
+// would put it there. A tick then runs no posted event, repaint manager or painter: on this stack
+// those were most of the CPU time a tick costs, as they run cache-cold once a second. A window
+// not on the screen yet, or one whose store is no image of its own pixels, waits for a paint.
+bool IconWindow::ShowPictureNow(QRect area) {
+    QBackingStore* store = isVisible() ? backingStore() : nullptr;
+    QWindow* window = windowHandle();
+    if (store == nullptr || window == nullptr || !window->isExposed()) {
+        return false;
+    }
+    const QRegion region(area);
+    store->beginPaint(region);
+    QPaintDevice* device = store->paintDevice();
+    QImage* image = device != nullptr && device->devType() == QInternal::Image
+                        ? static_cast<QImage*>(device)
+                        : nullptr;
+    const bool direct = image != nullptr && image->devicePixelRatio() == 1 &&
+                        image->depth() == 32 && image->rect().contains(area);
+    if (direct) {
+        const QPoint from = area.topLeft() - PictureRect().topLeft();
+        for (int y = 0; y < area.height(); ++y) {
+            std::copy_n(reinterpret_cast<const QRgb*>(scaledPicture_.constScanLine(from.y() + y)) +
+                            from.x(),
+                        area.width(),
+                        reinterpret_cast<QRgb*>(image->scanLine(area.top() + y)) + area.left());
+        }
+    }
+    store->endPaint();
+    if (!direct) {
+        return false;
+    }
+    store->flush(region, window);
+    return true;
 }
 
 void IconWindow::SetTitle(const QString& title) {

@@ -26,6 +26,8 @@ public:
 
     // The picture, kPictureUnits square; only the picture is repainted.
     void SetPicture(const QImage& picture);
+    // The same when only the part `changed` of it, in its own pixels, differs from the last.
+    void SetPicture(const QImage& picture, QRect changed);
     // The window title and the text under the picture.
     void SetTitle(const QString& title);
     void SetTopMost(bool topMost);
@@ -58,6 +60,7 @@ protected:
 
 private:
     void UpdateGeometry();
+    bool ShowPictureNow(QRect area);
     void PrerenderTitle();
     void EmitPendingClick();
     const QCursor& DragCursor();

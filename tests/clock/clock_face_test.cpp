@@ -182,6 +182,8 @@ TEST(ClockFacePainting, FullFaceColours) {
 
 TEST(ClockFacePainting, FullPaintCoversTheWholeArea) {
     const QImage face = FullFace(At(10, 10, 10));
+    QImage again = face;
+    EXPECT_EQ(DrawClock(again, At(10, 10, 10), FaceMode::Full), face.rect());
     for (int y = 0; y < kFaceSize; ++y) {
         for (int x = 0; x < kFaceSize; ++x) {
             ASSERT_NE(face.pixel(x, y), QColor(Qt::magenta).rgb()) << x << ", " << y;
@@ -240,7 +242,8 @@ TEST(ClockFacePainting, TickInTheSameSecondChangesNothing) {
 }
 
 // Whatever moved, a tick leaves hands exactly where a fresh full paint puts them: an erase
-// that missed a pixel of the old hand would leave it standing.
+// that missed a pixel of the old hand would leave it standing. Every pixel it changed lies in the
+// part it says it painted, which is all that reaches the screen.
 TEST(ClockFacePainting, TicksLeaveNoTraceOfOldHands) {
     struct Walk {
         const char* name;
@@ -253,6 +256,7 @@ TEST(ClockFacePainting, TicksLeaveNoTraceOfOldHands) {
         SCOPED_TRACE(walk.name);
         TimeSample sample = At(11, 58, 0);
         QImage face = FullFace(sample);
+        QRect largestPainted;
         int clockSecond = (11 * 60 + 58) * 60;
         for (int i = 0; i < walk.count; ++i) {
             clockSecond = (clockSecond + walk.step) % (24 * 3600);
@@ -261,10 +265,18 @@ TEST(ClockFacePainting, TicksLeaveNoTraceOfOldHands) {
             const int second = clockSecond % 60;
             sample = Next(sample, static_cast<float>(hour + minute / 60.0),
                           static_cast<float>(minute), static_cast<float>(second));
-            Tick(face, sample);
+            const QImage before = face;
+            const QRect painted = DrawClock(face, sample, FaceMode::Tick);
+            if (painted.width() * painted.height() >
+                largestPainted.width() * largestPainted.height()) {
+                largestPainted = painted;
+            }
             const QImage fresh = FullFace(sample);
             for (int y = 0; y < kFaceSize; ++y) {
                 for (int x = 0; x < kFaceSize; ++x) {
+                    ASSERT_TRUE(face.pixel(x, y) == before.pixel(x, y) || painted.contains(x, y))
+                        << hour << ":" << minute << ":" << second << " changed (" << x << ", " << y
+                        << ") outside the painted part";
                     ASSERT_EQ(IsHand(face.pixel(x, y)), IsHand(fresh.pixel(x, y)))
                         << hour << ":" << minute << ":" << second << " at (" << x << ", " << y
                         << ")";
@@ -274,6 +286,10 @@ TEST(ClockFacePainting, TicksLeaveNoTraceOfOldHands) {
                 }
             }
         }
+        // Hands only: never the bevels at the face's edges.
+        EXPECT_TRUE(QRect(3, 3, kFaceSize - 6, kFaceSize - 6).contains(largestPainted))
+            << largestPainted.x() << ", " << largestPainted.y() << " " << largestPainted.width()
+            << " x " << largestPainted.height();
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The clock as a user meets it, on a real X server with a window manager: started at a fixed
-# moment, it shows the date, switches to the time on a right click, writes Always on Top on
-# Alt+F6, refuses a second copy, and ends with status 0 on Close.
+# moment, it shows the date, moves its hands on the screen, switches to the time on a right click,
+# writes Always on Top on Alt+F6, refuses a second copy, and ends with status 0 on Close.
 # Usage: clock_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
@@ -16,6 +16,10 @@ start_clock "$bin/tockwise" "$work/clock.log" '2026-03-07 09:58:30'
 if window=$(wait_for_window '^Sat Mar 07$'); then
   pass "the icon is titled with the date"
   grab_settled "$shots/clock-face.png" "$window" && pass "screenshot in $shots/clock-face.png"
+  # Each tick sends the moved hands straight to the screen, with no repaint of the window.
+  wait_for "$patience" picture_differs "$window" "$shots/clock-face.png" &&
+    pass "the second hand moves on the screen" ||
+    fail "the icon on the screen did not change in 30 s"
 else
   fail "no window titled 'Sat Mar 07'; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 fi

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -235,6 +236,63 @@ TEST_F(IconWindowTest, PictureIsShownByWholePixelBlocks) {
             }
         }
     }
+}
+
+// A tick's picture goes to the window's store at once, with no paint of the window, and a later
+// paint of the whole window for the desktop shows the same picture. Of a picture said to have
+// changed only in part, only that part is shown anew.
+TEST_F(IconWindowTest, ANewPictureReachesTheWindowWithoutAPaint) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    QImage before(IconWindow::kPictureUnits, IconWindow::kPictureUnits, QImage::Format_RGB32);
+    before.fill(Qt::blue);
+    window.SetPicture(before);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const auto shown = [&] {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage was = shown();
+
+    QImage after = before;
+    for (int x = 0; x < after.width(); ++x) {
+        after.setPixel(x, x, qRgb(255, x * 8, 0));
+    }
+    window.installEventFilter(&counter);
+    window.SetPicture(after);
+    const QImage now = shown();
+    QImage partly = after;
+    partly.fill(Qt::green);
+    const QRect changed(5, 7, 9, 4);
+    window.SetPicture(partly, changed);
+    const QImage partlyShown = shown();
+    EXPECT_EQ(counter.paints, 0);
+    const QRect picture = window.PictureRect();
+    const int scale = window.Scale();
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            const QPoint at(x, y);
+            const QPoint unit = at - picture.topLeft();
+            const QPoint pixel(unit.x() / scale, unit.y() / scale);
+            const QRgb expected = picture.contains(at) ? after.pixel(pixel) : was.pixel(at);
+            ASSERT_EQ(now.pixel(at), expected) << x << ", " << y;
+            const QRgb expectedPartly =
+                picture.contains(at) && changed.contains(pixel) ? partly.pixel(pixel) : expected;
+            ASSERT_EQ(partlyShown.pixel(at), expectedPartly) << x << ", " << y;
+        }
+    }
+
+    window.update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 30'000));
+    EXPECT_EQ(shown(), partlyShown);
 }
 
 }  // namespace
