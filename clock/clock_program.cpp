@@ -24,7 +24,16 @@ int RunClockProgram(QApplication& app) {
     platform::ScopedMessageBoxPresenter messageBoxScope(&messageBoxes);
     platform::ScopedBusyIndicator busyScope(&busy);
 
-    switch (platform::ClaimInstanceName(QString::fromLatin1(kClockBusName))) {
+    // The window is made while the bus answers the claim, and shows only once the name is ours.
+    std::future<platform::InstanceClaim> claim =
+        platform::ClaimInstanceNameAside(QString::fromLatin1(kClockBusName));
+    ClockState state;
+    state.Store.Paths = alarms::CurrentStorePaths();
+    SystemClockSource clock;
+    ClockWindow window(state, clock);
+    window.CreateIcon();
+
+    switch (claim.get()) {
         case platform::InstanceClaim::AlreadyRunning:
             platform::ShowMessageBox(nullptr, platform::kMsgAlreadyRunning,
                                      platform::kMbIconInformation);
@@ -40,10 +49,6 @@ int RunClockProgram(QApplication& app) {
 
     // Notices outlive the clock and are never waited for.
     platform::ReapChildrenAutomatically();
-    ClockState state;
-    state.Store.Paths = alarms::CurrentStorePaths();
-    SystemClockSource clock;
-    ClockWindow window(state, clock);
     window.Start();
     return app.exec();
 }

@@ -109,8 +109,16 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void ClockWindow::CreateIcon() {
+    icon_.winId();
+}
+
 void ClockWindow::Start() {
-    // Subscribed before the first tick, which may fire an alarm, so no answer is missed.
+    StartClock(state_, *this, clock_);
+    PlaceIcon();
+    icon_.show();
+    // The bus is asked while the desktop maps the icon. Nothing is handled before the first
+    // tick, which may fire an alarm: subscribed by then, no answer is missed.
     bus_.Subscribe();
     // Notices left by an earlier run of the clock still wait for minute ticks and will report
     // when they close.
@@ -119,9 +127,6 @@ void ClockWindow::Start() {
         earlier.push_back({notice.busName, notice.process});
     }
     alarms::CountEarlierNotices(state_.AlarmHandOff, earlier);
-    StartClock(state_, *this, clock_);
-    PlaceIcon();
-    icon_.show();
     ticker_.Start();
 }
 

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace platform {
 
@@ -51,12 +53,28 @@ int QtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
     }
 }
 
+// With no window on the screen the cursor would show nowhere. Setting it anyway would load it
+// from the cursor theme for windows made but not yet shown, as the clock's icon is while the
+// clock reads its alarms at start: about 2 ms.
 void QtBusyIndicator::ShowWait() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const bool onScreen =
+        std::any_of(windows.begin(), windows.end(), [](QWindow* w) { return w->isVisible(); });
+    waits_.push_back(onScreen);
+    if (onScreen) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
 }
 
 void QtBusyIndicator::RestorePrevious() {
-    QGuiApplication::restoreOverrideCursor();
+    if (waits_.empty()) {
+        return;
+    }
+    const bool set = waits_.back();
+    waits_.pop_back();
+    if (set) {
+        QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 
@@ -11,11 +13,15 @@ public:
     int Present(const MessageBoxRequest& request) override;
 };
 
-// The wait cursor over the whole application.
+// The wait cursor over the program's windows on the screen.
 class QtBusyIndicator : public BusyIndicator {
 public:
     void ShowWait() override;
     void RestorePrevious() override;
+
+private:
+    // For each wait not yet over, whether it set the cursor.
+    std::vector<bool> waits_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <system_error>
 
 namespace platform {
 
@@ -16,6 +17,15 @@ InstanceClaim ClaimInstanceName(const QString& name) {
         return InstanceClaim::Claimed;
     }
     return InstanceClaim::AlreadyRunning;
+}
+
+std::future<InstanceClaim> ClaimInstanceNameAside(const QString& name) {
+    try {
+        return std::async(std::launch::async, [name] { return ClaimInstanceName(name); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the claim is made when its answer is asked for.
+        return std::async(std::launch::deferred, [name] { return ClaimInstanceName(name); });
+    }
 }
 
 }  // namespace platform

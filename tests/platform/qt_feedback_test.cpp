@@ -101,6 +101,9 @@ TEST(QtMessageBoxPresenter, StaysOnTopOnlyWithoutAnOwner) {
 }
 
 TEST(QtBusyIndicator, WaitCursorsNestAndGiveBackTheCursorBefore) {
+    QWidget shown;
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
     platform::QtBusyIndicator indicator;
     platform::ScopedBusyIndicator installed(&indicator);
     QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
@@ -112,6 +115,32 @@ TEST(QtBusyIndicator, WaitCursorsNestAndGiveBackTheCursorBefore) {
             EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// While the program has no window on the screen a wait sets nothing, so that a window made but
+// not shown yet does not load the cursor; a wait begun after a window shows still sets it, and
+// each wait gives back only what it set.
+TEST(QtBusyIndicator, AWaitWithNoWindowOnTheScreenLeavesTheCursorAlone) {
+    platform::QtBusyIndicator indicator;
+    platform::ScopedBusyIndicator installed(&indicator);
+    QWidget made;
+    made.winId();
+    QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
+    {
+        platform::WaitCursor beforeShown;
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+        made.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&made));
+        {
+            platform::WaitCursor afterShown;
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
     }
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
