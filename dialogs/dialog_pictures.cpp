@@ -1,9 +1,9 @@
 #include "dialogs/dialog_pictures.h"
 
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <mutex>
+
+#include "resources/svg_rendering.h"
 
 // The resource file is compiled into a static library, where nothing else would keep its
 // registration from being dropped by the linker.
@@ -37,13 +37,7 @@ QString PathOf(DialogPicture picture) {
 QPixmap Render(const QString& path, QSize logicalSize, qreal devicePixelRatio) {
     static std::once_flag registered;
     std::call_once(registered, RegisterDialogPictures);
-    QImage image((QSizeF(logicalSize) * devicePixelRatio).toSize(),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
+    QImage image = resources::RenderSvg(path, (QSizeF(logicalSize) * devicePixelRatio).toSize());
     image.setDevicePixelRatio(devicePixelRatio);
     return QPixmap::fromImage(image);
 }

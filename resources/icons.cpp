@@ -1,11 +1,11 @@
 #include "resources/icons.h"
 
 #include "resources/prerendered_pictures.h"
+#include "resources/svg_rendering.h"
 
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -41,19 +41,14 @@ QString PathOf(NoticeIconKind kind) {
 const QString kClockApp = QStringLiteral(":/tockwise/tockwise.svg");
 const QString kDragCursor = QStringLiteral(":/tockwise/cursor.svg");
 
-void RenderInto(QPainter& painter, const QString& path, const QRectF& target) {
+QImage Render(const QString& path, QSize pixels) {
     static std::once_flag registered;
     std::call_once(registered, RegisterIconResources);
-    QSvgRenderer renderer(path);
-    renderer.render(&painter, target);
+    return RenderSvg(path, pixels);
 }
 
 QImage Render(const QString& path, int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    RenderInto(painter, path, QRectF(0, 0, side, side));
-    return image;
+    return Render(path, QSize(side, side));
 }
 
 const PrerenderedPicture* Find(std::span<const PrerenderedPicture> pictures, const QSize& size) {
@@ -97,7 +92,11 @@ public:
                 return;
             }
         }
-        RenderInto(*painter, path_, square);
+        // Drawn at the device's pixels, so that it is as sharp on a HiDPI screen.
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QImage image = Render(path_, (QSizeF(square.size()) * ratio).toSize());
+        image.setDevicePixelRatio(ratio);
+        painter->drawImage(square, image);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {

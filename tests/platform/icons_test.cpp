@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "resources/icons.h"
+#include "resources/svg_rendering.h"
 
 namespace {
 
@@ -124,6 +125,32 @@ TEST(ClockAppIcon, EverySizeIsWhatThePictureRendersThere) {
         icon.paint(&painter, QRect(2, 2, side, side));
         painter.end();
         EXPECT_EQ(painted.copy(2, 2, side, side), resources::ClockAppImage(side));
+    }
+
+    // Painted on a HiDPI surface: drawn at the device's pixels, not scaled up from the logical
+    // size.
+    for (int side : {24, 32}) {
+        SCOPED_TRACE(side);
+        QImage painted(2 * side, 2 * side, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        painted.setDevicePixelRatio(2.0);
+        QPainter painter(&painted);
+        icon.paint(&painter, QRect(0, 0, side, side));
+        painter.end();
+        painted.setDevicePixelRatio(1.0);
+        EXPECT_EQ(painted, resources::ClockAppImage(2 * side));
+    }
+}
+
+// A picture that cannot be drawn comes back clear at the size asked, and the program goes on.
+TEST(RenderSvg, APictureThatCannotBeDrawnComesBackClear) {
+    const QString missing = QStringLiteral(":/tockwise/no-such-picture.svg");
+    const QImage image = resources::RenderSvg(missing, QSize(20, 30));
+    ASSERT_EQ(image.size(), QSize(20, 30));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+        }
     }
 }
 
