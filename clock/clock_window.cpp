@@ -117,8 +117,9 @@ void ClockWindow::Start() {
     StartClock(state_, *this, clock_);
     PlaceIcon();
     icon_.show();
-    // The bus is asked while the desktop maps the icon. Nothing is handled before the first
-    // tick, which may fire an alarm: subscribed by then, no answer is missed.
+    // The bus is asked while the desktop maps the icon. Nothing reaches the handlers before the
+    // event loop runs, and the first tick, which may fire an alarm, comes later still: subscribed
+    // by then, no answer is missed.
     bus_.Subscribe();
     // Notices left by an earlier run of the clock still wait for minute ticks and will report
     // when they close.

@@ -20,11 +20,12 @@ InstanceClaim ClaimInstanceName(const QString& name) {
 }
 
 std::future<InstanceClaim> ClaimInstanceNameAside(const QString& name) {
+    auto claim = [name] { return ClaimInstanceName(name); };
     try {
-        return std::async(std::launch::async, [name] { return ClaimInstanceName(name); });
+        return std::async(std::launch::async, claim);
     } catch (const std::system_error&) {
         // No thread to spare: the claim is made when its answer is asked for.
-        return std::async(std::launch::deferred, [name] { return ClaimInstanceName(name); });
+        return std::async(std::launch::deferred, claim);
     }
 }
 
