@@ -98,8 +98,8 @@ AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
 // set it receives the removed record whole.
 AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line);
 
-// Removes the record at position (0 for the first record of the file), and only while that
-// record is still record, whole: otherwise the file changed since it was read, nothing is
+// Removes the record at position (0 for the first record of the file), and only while the record
+// there is the given one, whole: otherwise the file changed since it was read, nothing is
 // removed and the update is not found.
 AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const AlarmRecord& record);
 
