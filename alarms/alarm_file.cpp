@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace alarms {
 
 namespace {
@@ -21,7 +23,7 @@ AlarmFileReader::~AlarmFileReader() {
 
 bool AlarmFileReader::Open(const std::filesystem::path& file) {
     Close();
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = platform::OpenRegularFileForReading(file);
     begin_ = end_ = recordStart_ = recordSize_ = 0;
     consumed_ = recordOffset_ = 0;
     eof_ = false;

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kMaxRecords = 0xFFFF;
 constexpr int kMaxDamagedCopies = 1000;
 
 bool WriteRecord(platform::AtomicFileWriter& writer, const AlarmRecord& record,
@@ -128,7 +127,7 @@ RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backu
     }
     outcome.damaged = status == ReadStatus::Damaged;
     if (plan.append) {
-        if (count >= kMaxRecords ||
+        if (count >= kMaxAlarmRecords ||
             !WriteRecord(writer, *plan.append, MessageBytes(*plan.append))) {
             outcome.count = CountWholeRecords(alarmFile);
             outcome.damaged = false;

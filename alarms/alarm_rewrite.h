@@ -13,6 +13,9 @@
 // any moment leaves the old file or the new one.
 namespace alarms {
 
+// The most records an alarm file holds: the count the settings file mirrors is 16 bits.
+constexpr std::uint32_t kMaxAlarmRecords = 0xFFFF;
+
 struct RewritePlan {
     // Picks the record to change; the first record it accepts is the only one changed.
     std::function<bool(const AlarmFileReader&)> matches;

@@ -10,6 +10,7 @@
 #include "platform/file_locations.h"
 #include "platform/file_lock.h"
 #include "platform/private_profile.h"
+#include "platform/regular_file.h"
 #include "resources/settings_keys.h"
 
 namespace alarms {
@@ -28,13 +29,20 @@ bool StoreCount(AlarmStore& store, std::uint32_t count) {
                                                std::to_string(store.NumAlarms), store.Paths.ini);
 }
 
+// Only an alarm file goes: a folder or a FIFO at its name is the user's, not ours.
+void RemoveAlarmFile(const fs::path& alarmFile) {
+    if (platform::NotARegularFile(alarmFile).empty()) {
+        std::error_code error;
+        fs::remove(alarmFile, error);
+    }
+}
+
 // A missing alarm file is restored from the backup while the count says alarms exist, and the
 // backup of an empty alarm file still holds the alarm that emptied it. So the empty file goes
 // only once the count of zero is on the disk, or that alarm would come back.
 void RemoveEmptyAlarmFile(AlarmStore& store, bool countStored) {
     if (countStored) {
-        std::error_code error;
-        fs::remove(store.Paths.alarms, error);
+        RemoveAlarmFile(store.Paths.alarms);
     }
 }
 
@@ -45,17 +53,17 @@ void CopyRecordFromReader(const AlarmFileReader& reader, AlarmRecord& record) {
     record.text[message.size()] = '\0';
 }
 
-// Makes NumAlarms the file's count and removes an emptied file; true while records remain.
-bool SettleCount(AlarmStore& store, const RewriteOutcome& outcome) {
-    bool countStored = true;
+// Makes NumAlarms the file's count and removes an emptied file.
+void SettleCount(AlarmStore& store, const RewriteOutcome& outcome, AlarmFileUpdate& update) {
     if (outcome.count != store.NumAlarms) {
-        countStored = StoreCount(store, outcome.count);
+        update.countWritten = StoreCount(store, outcome.count);
     }
     if (outcome.written && outcome.count == 0) {
-        RemoveEmptyAlarmFile(store, countStored);
-        return false;
+        RemoveEmptyAlarmFile(store, update.countWritten);
+        update.remaining = false;
+        return;
     }
-    return outcome.count > 0;
+    update.remaining = outcome.count > 0;
 }
 
 // What a rewrite did, once NumAlarms is its count.
@@ -63,7 +71,7 @@ AlarmFileUpdate UpdateOf(AlarmStore& store, const RewriteOutcome& outcome) {
     AlarmFileUpdate update;
     update.written = outcome.written;
     update.damaged = outcome.damaged;
-    update.remaining = SettleCount(store, outcome);
+    SettleCount(store, outcome, update);
     return update;
 }
 
@@ -93,8 +101,7 @@ RewritePlan FiredPlan(const AlarmRecord& fired) {
 void RepairDamagedFile(AlarmStore& store) {
     RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, {});
     if (outcome.written && outcome.count == 0) {
-        std::error_code error;
-        fs::remove(store.Paths.alarms, error);
+        RemoveAlarmFile(store.Paths.alarms);
     }
 }
 
@@ -223,6 +230,26 @@ AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
     };
     plan.removeMatch = true;
     return FinishChange(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
+}
+
+AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const AlarmRecord& record) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+    RewritePlan plan;
+    // The rewrite offers the records in file order until one matches.
+    plan.matches = [&record, position,
+                    next = std::size_t{0}](const AlarmFileReader& reader) mutable {
+        if (next++ != position) {
+            return false;
+        }
+        AlarmRecord candidate;
+        CopyRecordFromReader(reader, candidate);
+        return SameContent(candidate, record);
+    };
+    plan.removeMatch = true;
+    const RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan);
+    AlarmFileUpdate update = UpdateOf(store, outcome);
+    update.found = outcome.changed.has_value();
+    return update;
 }
 
 }  // namespace alarms

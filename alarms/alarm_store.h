@@ -54,9 +54,11 @@ void LoadAlarmCount(AlarmStore& store);
 
 // What a change of the alarm file did.
 struct AlarmFileUpdate {
-    bool written = false;    // the alarm file holds the change
-    bool damaged = false;    // a damaged tail was cut off; a copy of the file lies beside it
-    bool remaining = false;  // records are left, so the next one is to be selected
+    bool written = false;      // the alarm file holds the change
+    bool damaged = false;      // a damaged tail was cut off; a copy of the file lies beside it
+    bool remaining = false;    // records are left, so the next one is to be selected
+    bool found = true;         // the record to change was in the file
+    bool countWritten = true;  // the settings file holds the new count
     // The file error is for the user: the change could not be written, or the file was damaged.
     bool FileError() const { return !written || damaged; }
 };
@@ -95,5 +97,10 @@ AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
 // line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is
 // set it receives the removed record whole.
 AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line);
+
+// Removes the record at position (0 for the first record of the file), and only while the record
+// there is the given one, whole: otherwise the file changed since it was read, nothing is
+// removed and the update is not found.
+AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const AlarmRecord& record);
 
 }  // namespace alarms

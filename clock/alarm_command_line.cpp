@@ -194,8 +194,14 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         command.kind = kind;
         return true;
     };
+    std::vector<std::string_view> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view option = arguments[i];
+        const std::string_view same = option == kColor ? kColour : option;
+        if (std::find(given.begin(), given.end(), same) != given.end()) {
+            read.error = "option " + Quoted(option) + " is given twice";
+            return read;
+        }
         const bool takesValue = option == kAdd || option == kDelete || option == kDate ||
                                 option == kRepeat || option == kMessage || option == kColour ||
                                 option == kColor;
@@ -205,6 +211,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
                              : "unexpected argument " + Quoted(option);
             return read;
         }
+        given.push_back(same);
         std::string value;
         if (takesValue) {
             if (i + 1 == arguments.size()) {
@@ -297,6 +304,10 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
         date = ReadDate(*command.date);
         if (!date) {
             add.error = "the date " + Quoted(*command.date) + " is not YYYY-MM-DD";
+            return add;
+        }
+        if (date->month < 0) {
+            add.error = "the month of " + Quoted(*command.date) + " is not 1 to 12";
             return add;
         }
     } else {

@@ -1,12 +1,16 @@
 #include "clock/alarm_commands.h"
 
 #include <ctime>
+#include <optional>
+#include <system_error>
 
 #include "alarms/alarm_line.h"
+#include "alarms/alarm_rewrite.h"
 #include "clock/alarm_listing.h"
 #include "dialogs/alarm_entry.h"
 #include "platform/file_lock.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace clockapp {
 
@@ -51,6 +55,30 @@ std::string FileErrorText(const alarms::AlarmFileUpdate& update,
     return text;
 }
 
+// A FIFO, a device or a folder where a file of ours should be: opening it could wait forever and
+// writing over it would destroy what the user put there, so the command stops before the lock.
+std::optional<AlarmCommandResult> StrangerInPlace(const alarms::AlarmStorePaths& paths,
+                                                  bool settingsToo) {
+    std::string err;
+    if (const std::string kind = platform::NotARegularFile(paths.alarms); !kind.empty()) {
+        err += Said(paths.alarms.string() + " is " + kind + ", not an alarm file");
+    }
+    if (const std::string kind = platform::NotARegularFile(paths.ini);
+        settingsToo && !kind.empty()) {
+        err += Said(paths.ini.string() + " is " + kind + ", not a settings file");
+    }
+    if (err.empty()) {
+        return std::nullopt;
+    }
+    return Failed(kAlarmCommandFileError,
+                  BoxMessage(platform::kMsgFileError) + err + Said("nothing was read or changed"));
+}
+
+std::string DamagedListingText(const alarms::AlarmStorePaths& paths) {
+    return Said(paths.alarms.string() +
+                " is damaged: only the whole records before the damage are listed");
+}
+
 AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& world) {
     std::string messageText;
     if (command.message) {
@@ -64,9 +92,17 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
     if (check.failure) {
         return Failed(kAlarmCommandBadInput, BoxMessage(*check.failure));
     }
+    if (std::optional<AlarmCommandResult> stranger = StrangerInPlace(world.paths, true)) {
+        return *stranger;
+    }
     alarms::AlarmStore store;
     store.Paths = world.paths;
     const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.Paths));
+    if (alarms::CountWholeRecords(store.Paths.alarms) >= alarms::kMaxAlarmRecords) {
+        return Failed(kAlarmCommandFileError,
+                      Said("the alarm file holds " + std::to_string(alarms::kMaxAlarmRecords) +
+                           " alarms, the most it can hold; delete one first"));
+    }
     alarms::LoadAlarmCount(store);
     const alarms::AlarmFileUpdate update = alarms::AppendAlarm(store, check.record);
     if (!update.written) {
@@ -81,16 +117,34 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
 }
 
 AlarmCommandResult List(const AlarmCommand& command, const AlarmCommandWorld& world) {
+    if (std::optional<AlarmCommandResult> stranger = StrangerInPlace(world.paths, false)) {
+        return *stranger;
+    }
     const AlarmListing listing = ReadAlarmListing(world.paths.alarms);
     if (!listing.readable) {
         return Failed(kAlarmCommandFileError,
                       BoxMessage(platform::kMsgFileError) +
                           Said("cannot read " + world.paths.alarms.string()));
     }
-    return {kAlarmCommandDone, command.json ? ListingJson(listing) : ListingText(listing), {}};
+    return {kAlarmCommandDone, command.json ? ListingJson(listing) : ListingText(listing),
+            listing.damaged ? DamagedListingText(world.paths) : std::string()};
+}
+
+AlarmCommandResult NoSuchAlarm(std::size_t number, std::size_t count) {
+    return Failed(kAlarmCommandBadInput,
+                  Said("no alarm numbered " + std::to_string(number) + " (there are " +
+                       std::to_string(count) + "; see --list)"));
 }
 
 AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& world) {
+    if (std::optional<AlarmCommandResult> stranger = StrangerInPlace(world.paths, true)) {
+        return *stranger;
+    }
+    // With no alarm file there is nothing to delete, and the lock would make the folder.
+    std::error_code error;
+    if (!std::filesystem::exists(world.paths.alarms, error) && !error) {
+        return NoSuchAlarm(command.number, 0);
+    }
     alarms::AlarmStore store;
     store.Paths = world.paths;
     // The list is read and the alarm removed under one lock, so N names the alarm it names now.
@@ -102,20 +156,31 @@ AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& 
                           Said("cannot read " + world.paths.alarms.string()));
     }
     if (command.number > listing.alarms.size()) {
-        return Failed(kAlarmCommandBadInput,
-                      Said("no alarm numbered " + std::to_string(command.number) + " (there are " +
-                           std::to_string(listing.alarms.size()) + "; see --list)"));
+        return NoSuchAlarm(command.number, listing.alarms.size());
     }
     alarms::LoadAlarmCount(store);
-    const std::string& line = listing.alarms[command.number - 1].line;
-    const alarms::AlarmFileUpdate update = alarms::RemoveListedAlarm(store, line);
+    // The record itself is removed, found by its place in the file and its whole content, so
+    // that an alarm that only looks the same in the list is never taken for it.
+    const ListedAlarm& chosen = listing.alarms[command.number - 1];
+    const alarms::AlarmFileUpdate update =
+        alarms::RemoveAlarmAt(store, chosen.position, chosen.record);
     if (!update.written) {
         return Failed(kAlarmCommandFileError, FileErrorText(update, world.paths));
     }
+    if (!update.found) {
+        return Failed(kAlarmCommandFileError,
+                      Said("the alarm file changed while alarm " + std::to_string(command.number) +
+                           " was looked for; nothing was deleted; see --list"));
+    }
     AlarmCommandResult result;
-    result.out = Said("alarm deleted: " + line);
+    result.out = Said("alarm deleted: " + chosen.line);
     if (update.damaged) {
         result.err = FileErrorText(update, world.paths);
+    }
+    if (!update.countWritten) {
+        result.status = kAlarmCommandFileError;
+        result.err += BoxMessage(platform::kMsgFileError) +
+                      Said("cannot write the count of alarms to " + world.paths.ini.string());
     }
     return result;
 }

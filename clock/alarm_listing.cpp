@@ -1,7 +1,7 @@
 #include "clock/alarm_listing.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <system_error>
 
 #include "alarms/alarm_file.h"
@@ -81,21 +81,16 @@ AlarmListing ReadAlarmListing(const std::filesystem::path& alarmFile) {
         listing.readable = !std::filesystem::exists(alarmFile, error) && !error;
         return listing;
     }
-    // The list order is that of the lines; records with the same line keep their file order.
-    std::vector<std::string> lines;
-    std::multimap<std::string, alarms::AlarmRecord> byLine;
     alarms::AlarmRecord record;
-    while (alarms::ReadAlarmRecord(reader, record) == alarms::ReadStatus::Record) {
-        std::string line = alarms::FormatAlarmLine(record);
-        lines.push_back(line);
-        byLine.emplace(std::move(line), record);
+    alarms::ReadStatus status;
+    while ((status = alarms::ReadAlarmRecord(reader, record)) == alarms::ReadStatus::Record) {
+        listing.alarms.push_back({alarms::FormatAlarmLine(record), record, listing.alarms.size()});
     }
-    alarms::SortAlarmLines(lines);
-    for (std::string& line : lines) {
-        auto found = byLine.lower_bound(line);
-        listing.alarms.push_back({std::move(line), found->second});
-        byLine.erase(found);
-    }
+    listing.damaged = status == alarms::ReadStatus::Damaged;
+    std::stable_sort(listing.alarms.begin(), listing.alarms.end(),
+                     [](const ListedAlarm& a, const ListedAlarm& b) {
+                         return alarms::IsEarlier(a.record, b.record);
+                     });
     return listing;
 }
 

@@ -19,10 +19,18 @@ std::string StoredMessage(const std::vector<MessageLine>& lines) {
         if (i > 0) {
             message += lines[i - 1].wrapped ? kSoftBreak : kHardBreak;
         }
-        // A NUL would end the message early for every reader that takes it as a C string.
-        for (char c : lines[i].text) {
-            if (c != '\0') {
-                message += c;
+        const std::string_view text = lines[i].text;
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            // A CR, an LF or a CR LF inside a line, as pasted text brings them, is a line break
+            // the user made, stored as every other one is.
+            if (text[c] == '\r' || text[c] == '\n') {
+                message += kHardBreak;
+                if (text[c] == '\r' && c + 1 < text.size() && text[c + 1] == '\n') {
+                    ++c;
+                }
+            } else if (text[c] != '\0') {
+                // A NUL would end the message early for every reader that takes it as a C string.
+                message += text[c];
             }
         }
     }
@@ -46,7 +54,10 @@ std::string MessageForEditing(std::string_view stored) {
         } else if (rest.starts_with(kHardBreak)) {
             shown += '\n';
             i += kHardBreak.size() - 1;
-        } else if (text[i] != '\r') {
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            // A file written elsewhere may break its lines with a lone CR or LF.
+            shown += '\n';
+        } else {
             shown += text[i];
         }
     }

@@ -30,6 +30,26 @@ int Clamp(int increment, int position, int maximum) {
     return std::max(-position, std::min(increment, maximum - position));
 }
 
+// The next line break at or after start: a CR CR LF (where the dialog wrapped the line), a CR LF,
+// a lone CR or a lone LF, as files from any system break their lines. Both ends npos when none.
+struct LineBreak {
+    std::size_t begin = std::string_view::npos;
+    std::size_t end = std::string_view::npos;
+};
+
+LineBreak NextBreak(std::string_view text, std::size_t start) {
+    const std::size_t begin = text.find_first_of("\r\n", start);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    for (std::string_view form : {"\r\r\n", "\r\n"}) {
+        if (text.substr(begin).starts_with(form)) {
+            return {begin, begin + form.size()};
+        }
+    }
+    return {begin, begin + 1};
+}
+
 }  // namespace
 
 void MeasureView(NoticeViewState& view, const TextMetrics& metrics) {
@@ -40,7 +60,11 @@ void MeasureView(NoticeViewState& view, const TextMetrics& metrics) {
 }
 
 int CountLines(std::string_view noticeText) {
-    return 1 + static_cast<int>(std::count(noticeText.begin(), noticeText.end(), '\n'));
+    int lines = 1;
+    for (std::size_t at = 0; (at = NextBreak(noticeText, at).end) != std::string_view::npos;) {
+        ++lines;
+    }
+    return lines;
 }
 
 void LayoutNotice(NoticeState& state, int clientWidth, int clientHeight) {
@@ -168,22 +192,21 @@ HeaderPlacement PlaceHeader(const NoticeViewState& view) {
     return header;
 }
 
-// A row shows exactly the bytes between two LFs, so a line with no CR before its LF still ends
-// there, and a partial repaint draws the same text as a full one.
+// A row shows exactly the bytes between two line breaks, so a partial repaint draws the same
+// text as a full one.
 std::string_view RowText(std::string_view noticeText, int row) {
     if (row < kFirstTextRow) {
         return {};
     }
     std::size_t start = 0;
     for (int line = 0; line < row - kFirstTextRow; ++line) {
-        std::size_t lf = noticeText.find('\n', start);
-        if (lf == std::string_view::npos) {
+        start = NextBreak(noticeText, start).end;
+        if (start == std::string_view::npos) {
             return {};
         }
-        start = lf + 1;
     }
-    std::string_view line = noticeText.substr(start);
-    return line.substr(0, std::min(line.find('\n'), line.find('\r')));
+    const std::size_t end = NextBreak(noticeText, start).begin;
+    return noticeText.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
 // A day beyond its year's end is counted on into the years after it, so no month past December

@@ -75,7 +75,7 @@ struct HeaderPlacement {
 // Sets cxChar, cxCaps, cyChar and maxWidth from the font's metrics.
 void MeasureView(NoticeViewState& view, const TextMetrics& metrics);
 
-// 1 + the number of LF characters.
+// 1 + the number of line breaks: CR CR LF, CR LF, a lone CR and a lone LF are one each.
 int CountLines(std::string_view noticeText);
 
 // The layout of a size change: an empty message gets the notice's own text, then the line
@@ -100,7 +100,7 @@ int TextLeft(const NoticeViewState& view);
 HeaderPlacement PlaceHeader(const NoticeViewState& view);
 
 // The bytes that row shows (rows from 1 on show the notice text's lines from 0 on): the text
-// line up to its first CR.
+// between two line breaks, as CountLines counts them.
 std::string_view RowText(std::string_view noticeText, int row);
 
 // "March 01, 1995" for day 59 of 1995.

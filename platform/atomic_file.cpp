@@ -56,6 +56,10 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     mode_t mode = kNewFileMode;
     struct stat existing {};
     if (::stat(target_.c_str(), &existing) == 0) {
+        // Only a file is replaced: a FIFO, a device or a folder at its name stays.
+        if (!S_ISREG(existing.st_mode)) {
+            return false;
+        }
         mode = existing.st_mode & 07777;
     }
     // The new file has no name until it is complete, so a kill leaves nothing behind. Where the

@@ -94,6 +94,7 @@ CommandLineRequest ReadCommandLine(const CommandLineProgram& program,
                                    std::span<const std::string_view> arguments) {
     CommandLineRequest request;
     bool optionsEnded = false;
+    std::string_view chosen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (optionsEnded) {
@@ -104,9 +105,18 @@ CommandLineRequest ReadCommandLine(const CommandLineProgram& program,
             optionsEnded = true;
             continue;
         }
+        // Each option is a whole command: with anything but the toolkit's options beside it,
+        // one of the two would be silently dropped.
+        if (!chosen.empty() && ClassifyToolkitArgument(argument) == ToolkitArgument::No) {
+            request.option.reset();
+            request.error =
+                "give '" + std::string(chosen) + "' alone, without '" + std::string(argument) + "'";
+            return request;
+        }
         if (std::optional<std::size_t> option = FindOption(program, argument)) {
             request.option = option;
-            return request;
+            chosen = argument;
+            continue;
         }
         switch (ClassifyToolkitArgument(argument)) {
             case ToolkitArgument::WithValue:

@@ -27,8 +27,8 @@ struct CommandLineProgram {
     std::string_view epilogue;  // paragraphs after the options, or empty
 };
 
-// What the arguments ask for, read left to right: the first of the program's options given
-// decides, as does the first argument that is neither that nor the toolkit's.
+// What the arguments ask for, read left to right: one of the program's options, with only the
+// toolkit's options beside it. A second option, or any other argument, is a usage error.
 struct CommandLineRequest {
     std::optional<std::size_t> option;  // index into the program's options
     std::string error;                  // a usage error when not empty

@@ -14,6 +14,7 @@
 #include <SimpleIni.h>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/utf8_text.h"
 
 namespace platform {
@@ -34,7 +35,7 @@ struct FileBytes {
 };
 
 FileBytes ReadWholeFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFileForReading(file);
     if (fd < 0) {
         return {errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed, {}};
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <string>
@@ -337,6 +338,64 @@ TEST_F(AlarmStoreTest, TwinAlarmsAreRemovedOneAtATimeFromTheList) {
     EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(twin)).remaining);
     EXPECT_EQ(ReadAll(store.Paths.alarms).size(), 1u);
     EXPECT_EQ(store.NumAlarms, 1);
+}
+
+// The record at a place in the file goes only while it is the record that was read there.
+TEST_F(AlarmStoreTest, RemoveAlarmAtTakesThatRecordOrNothing) {
+    AlarmRecord red = Alarm(1995, 3, 8, 0, Once, "same");
+    red.colour = 0x0000FF;
+    AlarmRecord blue = red;
+    blue.colour = 0xFF0000;
+    Append({red, blue, red});
+    const std::string before = ReadFileBytes(store.Paths.alarms);
+
+    struct Case {
+        const char* name;
+        std::size_t position;
+        AlarmRecord record;
+    };
+    const Case refused[] = {
+        {"another record is there now", 0, blue},
+        {"past the end", 3, red},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const AlarmFileUpdate update = RemoveAlarmAt(store, c.position, c.record);
+        EXPECT_TRUE(update.written);
+        EXPECT_FALSE(update.found);
+        EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
+    }
+
+    const AlarmFileUpdate update = RemoveAlarmAt(store, 2, red);
+    EXPECT_TRUE(update.found);
+    EXPECT_TRUE(update.countWritten);
+    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(SameContent(back[0], red));
+    EXPECT_TRUE(SameContent(back[1], blue));
+    EXPECT_EQ(IniCount(), "2");
+}
+
+// A FIFO or a folder at the alarm file's name is no alarm file: the clock's selection neither
+// waits on it nor removes it.
+TEST_F(AlarmStoreTest, SelectLeavesAFifoOrAFolderAtTheFilesName) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        std::filesystem::remove_all(store.Paths.alarms);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(store.Paths.alarms.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(store.Paths.alarms);
+        }
+        EXPECT_FALSE(SelectNextAlarm(store).selected);
+        EXPECT_EQ(fifo ? std::filesystem::is_fifo(store.Paths.alarms)
+                       : std::filesystem::is_directory(store.Paths.alarms),
+                  true);
+        EXPECT_FALSE(AppendAlarm(store, Alarm(1995, 3, 8, 0)).written);
+        EXPECT_EQ(fifo ? std::filesystem::is_fifo(store.Paths.alarms)
+                       : std::filesystem::is_directory(store.Paths.alarms),
+                  true);
+    }
 }
 
 TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QProcess>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "alarms/alarm_record.h"
+#include "alarms/alarm_rewrite.h"
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
 #include "platform/private_profile.h"
@@ -153,6 +155,14 @@ TEST_F(AlarmCommandTest, AddStoresWhatTheDialogWouldStore) {
          {"--add", "14:06", "--message", "Tea is ready"},
          "",
          Alarm(2026, today, 14, 6, alarms::Once, "Tea is ready")},
+        {"a lone CR and CR line ends are line breaks",
+         {"--add", "14:06", "--message", "-"},
+         "one\rtwo\r\rfour\r\nfive\r",
+         Alarm(2026, today, 14, 6, alarms::Once, "one\r\ntwo\r\n\r\nfour\r\nfive")},
+        {"a lone CR in --message",
+         {"--add", "14:06", "--message", "tea\rcake"},
+         "",
+         Alarm(2026, today, 14, 6, alarms::Once, "tea\r\ncake")},
         {"a message from standard input keeps its breaks as hard breaks",
          {"--add", "14:06", "--message", "-"},
          "first\nsecond\r\n\nfourth\n",
@@ -206,9 +216,12 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
         {"31 April",
          {"--add", "7:00", "--date", "2027-04-31"},
          "tockwise: Value entered for DAY is incorrect !\n"},
-        {"month 13",
+        {"month 13 is named as the month",
          {"--add", "7:00", "--date", "2027-13-01"},
-         "tockwise: Value entered for DAY is incorrect !\n"},
+         "tockwise: the month of '2027-13-01' is not 1 to 12" + usage},
+        {"month 0 is named as the month",
+         {"--add", "7:00", "--date", "2027-00-10"},
+         "tockwise: the month of '2027-00-10' is not 1 to 12" + usage},
         {"29 February of a common year",
          {"--add", "7:00", "--date", "2027-02-29"},
          "tockwise: Value entered for DAY is incorrect !\n"},
@@ -247,6 +260,27 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
         {"an option of --add alone",
          {"--message", "hi"},
          "tockwise: give --add TIME, --list or --delete N" + usage},
+        {"an option given twice",
+         {"--add", "7:00", "--message", "one", "--message", "two"},
+         "tockwise: option '--message' is given twice" + usage},
+        {"both spellings of colour",
+         {"--add", "7:00", "--colour", "FF0000", "--color", "00FF00"},
+         "tockwise: option '--color' is given twice" + usage},
+        {"--json twice",
+         {"--list", "--json", "--json"},
+         "tockwise: option '--json' is given twice" + usage},
+        {"--delete twice",
+         {"--delete", "1", "--delete", "1"},
+         "tockwise: option '--delete' is given twice" + usage},
+        {"a stray option of --add on --list",
+         {"--list", "--message", "hi"},
+         "tockwise: --date, --repeat, --message and --colour go with --add" + usage},
+        {"a stray option of --add on --delete",
+         {"--delete", "1", "--date", "2027-01-01"},
+         "tockwise: --date, --repeat, --message and --colour go with --add" + usage},
+        {"--delete 0",
+         {"--delete", "0"},
+         "tockwise: --delete needs the number --list gives the alarm, not '0'" + usage},
         {"--json without --list",
          {"--add", "7:00", "--json"},
          "tockwise: --json goes with --list" + usage},
@@ -275,9 +309,9 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
     }
 }
 
-// The list shows the Modify list's lines in its order, numbered; --delete N takes the line that
-// --list numbers N.
-TEST_F(AlarmCommandTest, ListNumbersTheModifyListsLinesAndDeleteTakesThatNumber) {
+// The list shows the Modify list's lines in the order the alarms will ring, numbered; alarms of
+// one minute keep their file order. --delete N takes the alarm that --list numbers N.
+TEST_F(AlarmCommandTest, ListNumbersTheAlarmsInRingingOrderAndDeleteTakesThatNumber) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
     store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
@@ -292,26 +326,26 @@ TEST_F(AlarmCommandTest, ListNumbersTheModifyListsLinesAndDeleteTakesThatNumber)
     const ProgramRun list = RunTockwise(home.Path(), {"--list"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out,
-              "1  01/02/2027    09:00 am    Once\tlater\n"
-              "2  12/20/2026    06:30 pm    Weekly\tTea\n"
-              "3  12/20/2026    06:30 pm    Weekly\ttea\xC2\xAB and cake\n"
-              "4  12/20/2026    07:05 am    14 days\tquote \" and \\\n");
+              "1  12/20/2026    07:05 am    14 days\tquote \" and \\\n"
+              "2  12/20/2026    06:30 pm    Weekly\ttea\xC2\xAB and cake\n"
+              "3  12/20/2026    06:30 pm    Weekly\tTea\n"
+              "4  01/02/2027    09:00 am    Once\tlater\n");
 
     const ProgramRun json = RunTockwise(home.Path(), {"--list", "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out,
               "[\n"
-              "  {\"number\": 1, \"date\": \"2027-01-02\", \"time\": \"09:00\", \"repeat\": "
-              "\"once\", \"message\": \"later\", \"colour\": \"FFFF80\"},\n"
+              "  {\"number\": 1, \"date\": \"2026-12-20\", \"time\": \"07:05\", \"repeat\": 14, "
+              "\"message\": \"quote \\\" and \\\\\", \"colour\": \"996633\"},\n"
               "  {\"number\": 2, \"date\": \"2026-12-20\", \"time\": \"18:30\", \"repeat\": "
-              "\"weekly\", \"message\": \"Tea\", \"colour\": \"FFFF80\"},\n"
-              "  {\"number\": 3, \"date\": \"2026-12-20\", \"time\": \"18:30\", \"repeat\": "
               "\"weekly\", \"message\": \"tea\\nand cake\", \"colour\": \"FFFF80\"},\n"
-              "  {\"number\": 4, \"date\": \"2026-12-20\", \"time\": \"07:05\", \"repeat\": 14, "
-              "\"message\": \"quote \\\" and \\\\\", \"colour\": \"996633\"}\n"
+              "  {\"number\": 3, \"date\": \"2026-12-20\", \"time\": \"18:30\", \"repeat\": "
+              "\"weekly\", \"message\": \"Tea\", \"colour\": \"FFFF80\"},\n"
+              "  {\"number\": 4, \"date\": \"2027-01-02\", \"time\": \"09:00\", \"repeat\": "
+              "\"once\", \"message\": \"later\", \"colour\": \"FFFF80\"}\n"
               "]\n");
 
-    const ProgramRun removed = RunTockwise(home.Path(), {"--delete", "3"});
+    const ProgramRun removed = RunTockwise(home.Path(), {"--delete", "2"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(Stored(home.Path()),
               (std::vector<std::string>{
@@ -360,6 +394,232 @@ TEST_F(AlarmCommandTest, FileErrorsLoseNothing) {
     EXPECT_EQ(list.status, 1);
     EXPECT_EQ(list.out, "");
     EXPECT_NE(list.err.find("File Error ! - Unable to proceed !"), std::string::npos) << list.err;
+}
+
+// Two alarms that look alike in the list, their line the same: --delete 2 takes the second
+// record and leaves the first, whatever the list line leaves out.
+TEST_F(AlarmCommandTest, DeleteTakesTheRecordItsNumberNamesNotItsLine) {
+    const std::uint16_t day = Day(2026, 12, 20);
+    const std::string head(120, 'm');
+    struct Case {
+        const char* name;
+        AlarmRecord first;
+        AlarmRecord second;
+    };
+    const Case cases[] = {
+        {"only the colour differs", Coloured(Alarm(2026, day, 9, 0), 0x000000FF),
+         Coloured(Alarm(2026, day, 9, 0), 0x00FF0000)},
+        {"only the message past 100 bytes differs",
+         Alarm(2026, day, 9, 0, alarms::Once, head + " first"),
+         Alarm(2026, day, 9, 0, alarms::Once, head + " second")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder home;
+        alarms::AlarmStore store;
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        ASSERT_TRUE(alarms::AppendAlarm(store, c.first).written);
+        ASSERT_TRUE(alarms::AppendAlarm(store, c.second).written);
+
+        const ProgramRun removed = RunTockwise(home.Path(), {"--delete", "2"});
+        EXPECT_EQ(removed.status, 0) << removed.err;
+        EXPECT_EQ(removed.err, "");
+        EXPECT_EQ(Stored(home.Path()), std::vector<std::string>{Describe(c.first)});
+        EXPECT_EQ(StoredCount(home.Path()), 1u);
+    }
+}
+
+// Runs the real program with a time limit of its own, so that a command that waits forever
+// ends with timeout's status 124 instead of holding the test.
+ProgramRun RunTockwiseWithin10s(const fs::path& home, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert("TOCKWISE_HOME", QString::fromStdString(home.string()));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("timeout", QStringList{"10", TOCKWISE_PROGRAM} + arguments);
+    process.closeWriteChannel();
+    return testsupport::FinishRun(process);
+}
+
+// A FIFO or a folder where the alarm file or the settings file should be is told, waits for
+// nothing, and is left in place; the alarm file is as it was.
+TEST_F(AlarmCommandTest, AFifoOrAFolderInPlaceOfAFileIsToldAndLeftAlone) {
+    enum class Kind { Fifo, Folder };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* file;
+        QStringList arguments;
+        int status;
+        std::string said;  // a line of stderr, after the file's path
+    };
+    const std::string noAlarmFile = " is a FIFO, not an alarm file\n";
+    const std::string folderNoAlarmFile = " is a folder, not an alarm file\n";
+    const std::string noSettings = " is a FIFO, not a settings file\n";
+    const std::string folderNoSettings = " is a folder, not a settings file\n";
+    const Case cases[] = {
+        {"--list, alarm file a FIFO", Kind::Fifo, "tockwise.dat", {"--list"}, 1, noAlarmFile},
+        {"--add, alarm file a FIFO",
+         Kind::Fifo,
+         "tockwise.dat",
+         {"--add", "15:00"},
+         1,
+         noAlarmFile},
+        {"--delete, alarm file a FIFO",
+         Kind::Fifo,
+         "tockwise.dat",
+         {"--delete", "1"},
+         1,
+         noAlarmFile},
+        {"--list, alarm file a folder",
+         Kind::Folder,
+         "tockwise.dat",
+         {"--list", "--json"},
+         1,
+         folderNoAlarmFile},
+        {"--add, alarm file a folder",
+         Kind::Folder,
+         "tockwise.dat",
+         {"--add", "15:00"},
+         1,
+         folderNoAlarmFile},
+        {"--delete, alarm file a folder",
+         Kind::Folder,
+         "tockwise.dat",
+         {"--delete", "1"},
+         1,
+         folderNoAlarmFile},
+        {"--add, settings file a FIFO",
+         Kind::Fifo,
+         "tockwise.ini",
+         {"--add", "15:00"},
+         1,
+         noSettings},
+        {"--delete, settings file a FIFO",
+         Kind::Fifo,
+         "tockwise.ini",
+         {"--delete", "1"},
+         1,
+         noSettings},
+        {"--add, settings file a folder",
+         Kind::Folder,
+         "tockwise.ini",
+         {"--add", "15:00"},
+         1,
+         folderNoSettings},
+        {"--delete, settings file a folder",
+         Kind::Folder,
+         "tockwise.ini",
+         {"--delete", "1"},
+         1,
+         folderNoSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder home;
+        alarms::AlarmStore store;
+        store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+        ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2030, 3, 8, 0, alarms::Once, "kept")).written);
+        const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
+        const fs::path stranger = home / c.file;
+        fs::remove(stranger);
+        if (c.kind == Kind::Fifo) {
+            ASSERT_EQ(::mkfifo(stranger.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(stranger);
+        }
+
+        const ProgramRun run = RunTockwiseWithin10s(home.Path(), c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("tockwise: " + stranger.string() + c.said), std::string::npos)
+            << run.err;
+        EXPECT_EQ(c.kind == Kind::Fifo ? fs::is_fifo(stranger) : fs::is_directory(stranger), true);
+        if (stranger != store.Paths.alarms) {
+            EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.alarms), before);
+        }
+    }
+}
+
+TEST_F(AlarmCommandTest, DeleteInAnEmptyHomeMakesNothing) {
+    testsupport::TempFolder folder;
+    const fs::path home = folder / "no home yet";
+    const ProgramRun run = RunTockwise(home, {"--delete", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tockwise: no alarm numbered 1 (there are 0; see --list)\n");
+    EXPECT_FALSE(fs::exists(home));
+}
+
+// A damaged tail is told on standard error; the whole records before it are listed.
+TEST_F(AlarmCommandTest, ListOfADamagedFileSaysSo) {
+    testsupport::TempFolder home;
+    alarms::AlarmStore store;
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 0, 8, 0, alarms::Once, "whole")).written);
+    const std::string damaged = testsupport::ReadFileBytes(store.Paths.alarms) + "\x05\x00cut";
+    testsupport::WriteFileBytes(store.Paths.alarms, damaged);
+
+    const ProgramRun list = RunTockwise(home.Path(), {"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "1  01/01/2027    08:00 am    Once\twhole\n");
+    EXPECT_EQ(list.err, "tockwise: " + store.Paths.alarms.string() +
+                            " is damaged: only the whole records before the damage are listed\n");
+    // Listing changes nothing.
+    EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.alarms), damaged);
+}
+
+// The file holds at most 65535 records, the count its settings mirror: one more is refused by
+// a message that names the limit, and nothing is written.
+TEST_F(AlarmCommandTest, TheAlarmPastTheLimitIsRefusedByName) {
+    testsupport::TempFolder home;
+    const alarms::FixedPartBytes fixed = alarms::EncodeFixedPart(Alarm(2030, 0, 8, 0));
+    std::string bytes;
+    bytes.reserve(fixed.size() * alarms::kMaxAlarmRecords);
+    for (std::uint32_t i = 0; i < alarms::kMaxAlarmRecords; ++i) {
+        bytes.append(reinterpret_cast<const char*>(fixed.data()), fixed.size());
+    }
+    testsupport::WriteFileBytes(home / "tockwise.dat", bytes);
+
+    const ProgramRun run = RunTockwise(home.Path(), {"--add", "15:00"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "tockwise: the alarm file holds 65535 alarms, the most it can hold; delete one "
+              "first\n");
+    EXPECT_EQ(testsupport::ReadFileBytes(home / "tockwise.dat"), bytes);
+}
+
+// A full disk: the shorter alarm file still fits, the settings file with the new count does
+// not. The alarm is gone, and the count that could not be written is told.
+TEST_F(AlarmCommandTest, DeleteThatCannotWriteTheCountSaysSo) {
+    testsupport::TempFolder home;
+    alarms::AlarmStore store;
+    store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
+    const AlarmRecord kept = Alarm(2027, 9, 8, 0, alarms::Once, "kept");
+    ASSERT_TRUE(
+        alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Once, std::string(300, 'x')))
+            .written);
+    ASSERT_TRUE(alarms::AppendAlarm(store, kept).written);
+    ASSERT_TRUE(platform::WritePrivateProfileString("Options", "Note", std::string(200, 'n'),
+                                                    store.Paths.ini));
+    const std::string settings = testsupport::ReadFileBytes(store.Paths.ini);
+    ProgramRun run;
+    {
+        testsupport::FileSizeLimit limit(100);
+        run = RunTockwise(home.Path(), {"--delete", "1"});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, run.out.find(':') + 1), "tockwise:");
+    EXPECT_NE(run.out.find("alarm deleted: "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("tockwise: cannot write the count of alarms to " +
+                           store.Paths.ini.string() + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Stored(home.Path()), std::vector<std::string>{Describe(kept)});
+    EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.ini), settings);
 }
 
 }  // namespace

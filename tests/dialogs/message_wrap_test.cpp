@@ -25,6 +25,9 @@ TEST(StoredMessage, EndsWrappedLinesInCrCrLfAndTypedLinesInCrLf) {
          {{"Shopping:", false}, {"milk, eggs, ", true}, {"flour", false}, {"", false}},
          "Shopping:\r\nmilk, eggs, \r\r\nflour\r\n"},
         {"a NUL typed in does not end the message", {{std::string("a\0b", 3), false}}, "ab"},
+        {"pasted CR, LF and CR LF inside a line are typed breaks",
+         {{"a\rb\nc\r\nd", true}, {"e", false}},
+         "a\r\nb\r\nc\r\nd\r\r\ne"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +79,8 @@ TEST(MessageForEditing, ShowsTheTypedBreaksAndLetsTheFieldWrapTheRest) {
         {"wrapped lines join again", "Take the \r\r\ncake out", "Take the cake out"},
         {"typed breaks stay", "Shopping:\r\nmilk, eggs, \r\r\nflour\r\n",
          "Shopping:\nmilk, eggs, flour\n"},
-        {"a lone line feed is a break, a lone CR nothing", "a\nb\rc", "a\nbc"},
+        {"a lone line feed and a lone CR are breaks", "a\nb\rc", "a\nb\nc"},
+        {"CR line ends, as old Mac files have them", "one\rtwo\r\rfour", "one\ntwo\n\nfour"},
         {"an old message in Windows-1252", "caf\xE9\r\n\x80", "caf\xC3\xA9\n\xE2\x82\xAC"},
     };
     for (const Case& c : cases) {

@@ -226,9 +226,11 @@ TEST(NoticeLayout, RowsAndTheHeaderMoveWithTheScrollPositions) {
     EXPECT_EQ(PlaceHeader(view), (HeaderPlacement{-16, 32, 80, 88, -28, -10}));
 }
 
-TEST(NoticeLayout, EachRowShowsItsLineUpToTheFirstCr) {
+// CR CR LF (a line the dialog wrapped), CR LF, a lone LF and a lone CR each end one row.
+TEST(NoticeLayout, EachRowShowsOneLineBetweenTwoBreaks) {
     const std::string text =
-        "\r\nfirst\r\nwrapped at\r\r\nthe edge\r\n\r\nafter a blank\nLF only\nlast\n";
+        "\r\nfirst\r\nwrapped at\r\r\nthe edge\r\n\r\nafter a blank\nLF only\nlast LF\rCR only"
+        "\r\rafter a blank CR\n";
     struct Case {
         int row;
         const char* shown;
@@ -242,24 +244,39 @@ TEST(NoticeLayout, EachRowShowsItsLineUpToTheFirstCr) {
         {5, ""},
         {6, "after a blank"},
         {7, "LF only"},
-        {8, "last"},
-        {9, ""},
+        {8, "last LF"},
+        {9, "CR only"},
         {10, ""},
+        {11, "after a blank CR"},
+        {12, ""},
+        {13, ""},
         {-1, ""},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.row);
         EXPECT_EQ(RowText(text, row.row), row.shown);
     }
+    EXPECT_EQ(CountLines(text), 12);
     EXPECT_EQ(RowText("\r\nNo Message Recorded.\n", 2), "No Message Recorded.");
     EXPECT_EQ(RowText("\r\nno end", 2), "no end");
-    EXPECT_EQ(RowText("\r\nlone\rcarriage return\n", 2), "lone");
 }
 
-TEST(NoticeLayout, CountLinesCountsLineFeeds) {
-    EXPECT_EQ(CountLines(""), 1);
-    EXPECT_EQ(CountLines("\r\n\n"), 3);
-    EXPECT_EQ(CountLines("\r\na\r\r\nb\r\n\n"), 5);
+TEST(NoticeLayout, CountLinesCountsEachBreakOnce) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"no text", "", 1},
+        {"CR LF and LF", "\r\n\n", 3},
+        {"a wrapped line is one break", "\r\na\r\r\nb\r\n\n", 5},
+        {"lone CRs, as old Mac files end lines", "\r\none\rtwo\rthree\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CountLines(c.text), c.lines);
+    }
 }
 
 TEST(FormatAlarmDate, MonthNameDayWithTwoDigitsAndYear) {

@@ -247,6 +247,33 @@ TEST_F(NoticeWindowTest, TheOpenNoticeIsPaintedOnTheAlarmsColourWithBlueLabels) 
                   belowMessage.intersected(image.rect()).height());
 }
 
+// A message whose lines end in lone CRs shows every line, each on its own row.
+TEST_F(NoticeWindowTest, EveryLineOfAMessageWithCrBreaksIsPainted) {
+    Take(testsupport::MakeAlarm(7, 5, "WWWWWWWW\rWWWWWWWW\rWWWWWWWW", kColour));
+    OpenByDoubleClick();
+    EXPECT_EQ(state.View.lineCount, 5);
+
+    QImage image = Viewport();
+    const NoticeViewState& view = state.View;
+    auto isDark = [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; };
+    auto darkIn = [&](QRect area) {
+        int found = 0;
+        area &= image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                found += isDark(image.pixelColor(x, y)) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    for (int row = 2; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(darkIn(QRect(TextLeft(view), RowTop(view, row), 8 * view.cxCaps, view.cyChar)),
+                  0);
+    }
+    EXPECT_EQ(darkIn(QRect(0, RowTop(view, 5), image.width(), view.cyChar)), 0);
+}
+
 TEST_F(NoticeWindowTest, KeysAndScrollBarsScrollTheOpenNotice) {
     Take(testsupport::MakeAlarm(7, 5, ManyLines(60)));
     OpenByDoubleClick();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <optional>
@@ -335,6 +336,17 @@ TEST_F(PrivateProfile, WriteThatCannotBeDoneReturnsFalseAndKeepsTheFile) {
     std::filesystem::create_directory(folderInTheWay);
     EXPECT_FALSE(WritePrivateProfileString("Options", "NumAlarms", "4", folderInTheWay));
     EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+}
+
+// A FIFO at the settings file's name is no settings file: reading it gives the defaults at once
+// (opening it would wait for a writer), and nothing replaces it.
+TEST_F(PrivateProfile, AFifoIsNeitherWaitedOnNorReplaced) {
+    const auto fifo = folder_ / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(GetPrivateProfileString("Options", "Sound", "<default>", kRoomy, fifo), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("Options", "NumAlarms", 7, fifo), 7u);
+    EXPECT_FALSE(WritePrivateProfileString("Options", "NumAlarms", "4", fifo));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace
