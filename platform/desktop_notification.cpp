@@ -125,7 +125,8 @@ void DesktopNotification::Answered(QDBusPendingCallWatcher* call) {
         ownerKnown_ = true;
     }
     if (server != owner_) {
-        // The name changed hands while the answer was on its way: ask the server there now.
+        // The name changed hands while the answer was on its way: ask the server there now, or
+        // the next one when it comes.
         if (waiting_ && !owner_.isEmpty()) {
             AskCapabilities();
         }
@@ -146,8 +147,13 @@ void DesktopNotification::OwnerChanged(const QString& newOwner) {
     owner_ = newOwner;
     ownerKnown_ = true;
     id_ = 0;
-    if (wanted_ && shown_ && !waiting_ && !newOwner.isEmpty()) {
+    if (!wanted_ || newOwner.isEmpty()) {
+        return;
+    }
+    if (!waiting_) {
         waiting_ = shown_;
+    }
+    if (waiting_) {
         AskCapabilities();
     }
 }
