@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <system_error>
 
 #include "platform/private_profile.h"
 
@@ -109,6 +110,37 @@ bool WriteSoundSettings(const std::filesystem::path& ini,
 bool WriteNotify(const std::filesystem::path& ini, bool notify) {
     return platform::WritePrivateProfileString(kAlarmsSection, resources::kNotifyKey,
                                                notify ? "1" : "0", ini);
+}
+
+bool ChooseShippedSounds(const std::filesystem::path& ini,
+                         const std::filesystem::path& shippedFolder) {
+    std::error_code error;
+    // Only a settings file that is not there at all makes a first start; one that cannot be
+    // looked at is left alone as well.
+    if (std::filesystem::symlink_status(ini, error).type() !=
+        std::filesystem::file_type::not_found) {
+        return false;
+    }
+    std::string directory = shippedFolder.string();
+    if (directory.empty() || directory.back() != '/') {
+        directory.push_back('/');
+    }
+    struct Choice {
+        std::size_t event;
+        const char* waveName;
+    };
+    bool written = false;
+    for (const Choice choice :
+         {Choice{kAlarmEvent, kShippedAlarmWave}, Choice{kReminderEvent, kShippedReminderWave}}) {
+        if (!std::filesystem::is_regular_file(shippedFolder / choice.waveName, error)) {
+            continue;
+        }
+        const SoundKeys& keys = kSoundKeys[choice.event];
+        written |=
+            platform::WritePrivateProfileString(keys.section, keys.waveKey, choice.waveName, ini) &&
+            platform::WritePrivateProfileString(keys.section, keys.pathKey, directory, ini);
+    }
+    return written;
 }
 
 void BuildSoundSlots(SoundSettings& settings) {

@@ -72,6 +72,17 @@ bool WriteSoundSettings(const std::filesystem::path& ini,
 // Writes the Notify key: "1" or "0". False when the write failed.
 bool WriteNotify(const std::filesystem::path& ini, bool notify);
 
+// The shipped sounds that a first start chooses, as they lie in the shipped sounds' folder.
+inline constexpr char kShippedAlarmWave[] = "alarm.wav";
+inline constexpr char kShippedReminderWave[] = "reminder.wav";
+
+// A first start, when nothing stands yet where the settings file goes, writes the shipped alarm
+// and reminder sounds that lie in shippedFolder as the alarm's and the reminder's; the chime
+// stays off. A settings file that exists is never touched, whatever keys it lacks. True when
+// sounds were written.
+bool ChooseShippedSounds(const std::filesystem::path& ini,
+                         const std::filesystem::path& shippedFolder);
+
 // Makes the chime and alarm slots from their sounds: a slot plays its SoundPath, and is off while
 // the wave name is "<none>", keeping the path it had.
 void BuildSoundSlots(SoundSettings& settings);

@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_store.h"
 #include "clock/clock_window.h"
+#include "platform/file_locations.h"
 #include "platform/message_box.h"
 #include "platform/program_start.h"
 #include "platform/qt_feedback.h"
@@ -29,6 +30,7 @@ int RunClockProgram(QApplication& app) {
         platform::ClaimInstanceNameAside(QString::fromLatin1(kClockBusName));
     ClockState state;
     state.Store.Paths = alarms::CurrentStorePaths();
+    state.ShippedSounds = platform::ShippedSoundsFolder(platform::SiblingFileName("HLP"));
     SystemClockSource clock;
     ClockWindow window(state, clock);
     window.CreateIcon();

@@ -9,6 +9,10 @@
 namespace clockapp {
 
 void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
+    // A new user's alarms ring with a sound rather than in silence.
+    if (!state.ShippedSounds.empty()) {
+        alarms::ChooseShippedSounds(state.Store.Paths.ini, state.ShippedSounds);
+    }
     LoadSettings(state);
     alarms::BuildSoundSlots(state.Sounds);
     state.ShowTimeTitle = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,8 @@ struct ClockState {
 
     alarms::HandOff AlarmHandOff;
     alarms::AlarmStore Store;
+    // Where the shipped sounds lie, which a first start chooses; none chooses nothing.
+    std::filesystem::path ShippedSounds;
 };
 
 }  // namespace clockapp

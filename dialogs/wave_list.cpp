@@ -4,13 +4,13 @@
 #include <system_error>
 
 #include "dialogs/list_box_text.h"
+#include "platform/file_locations.h"
 
 namespace dialogs {
 
 namespace {
 
 constexpr std::string_view kWaveExtension = ".wav";
-constexpr char kSoundsFolderName[] = "sounds";
 
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -110,7 +110,7 @@ std::string DirectoryText(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path ShippedSoundsFolder(const std::filesystem::path& helpFile) {
-    return helpFile.parent_path() / kSoundsFolderName;
+    return platform::ShippedSoundsFolder(helpFile);
 }
 
 }  // namespace dialogs

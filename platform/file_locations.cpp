@@ -15,6 +15,7 @@ constexpr char kIniName[] = "tockwise.ini";
 constexpr char kAlarmsName[] = "tockwise.dat";
 constexpr char kBackupName[] = "tockwise.old";
 constexpr char kHelpName[] = "tockwise.html";
+constexpr char kSoundsFolderName[] = "sounds";
 
 std::optional<std::string> Environment(const char* name) {
     if (const char* value = std::getenv(name)) {
@@ -128,6 +129,10 @@ std::filesystem::path SiblingFileName(std::string_view extension) {
         }
     }
     return {};
+}
+
+std::filesystem::path ShippedSoundsFolder(const std::filesystem::path& helpFile) {
+    return helpFile.parent_path() / kSoundsFolderName;
 }
 
 }  // namespace platform

@@ -41,4 +41,8 @@ LocationInputs CurrentLocationInputs();
 // the running program; empty for any other extension.
 std::filesystem::path SiblingFileName(std::string_view extension);
 
+// Where the sounds that ship with Tockwise lie: the folder "sounds" beside the help file, in the
+// installed data folder or beside the program in a build tree.
+std::filesystem::path ShippedSoundsFolder(const std::filesystem::path& helpFile);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "alarms/sound_settings.h"
 #include "platform/private_profile.h"
@@ -121,6 +122,73 @@ TEST(SoundSettings, AFailedWriteIsToldAndTheOtherWritesAreStillMade) {
     testsupport::TempFolder folder;
     testsupport::WriteFileBytes(folder / "plain", "not a folder");
     EXPECT_FALSE(WriteSoundSettings(folder / "plain" / "tockwise.ini", {}, "15", "2"));
+}
+
+TEST(SoundSettings, AFirstStartChoosesTheShippedAlarmAndReminderSounds) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> shipped;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"all shipped: alarm and reminder, the chime off",
+         {"alarm.wav", "reminder.wav", "chime.wav"},
+         "[Tockwise]\nAwave=alarm.wav\nApath=@/\n\n[Alarms]\nBwave=reminder.wav\nBpath=@/\n"},
+        {"a sound not shipped is not chosen",
+         {"alarm.wav"},
+         "[Tockwise]\nAwave=alarm.wav\nApath=@/\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempFolder folder;
+        const std::filesystem::path shipped = folder / "share sounds";
+        std::filesystem::create_directory(shipped);
+        for (const char* wave : row.shipped) {
+            testsupport::WriteFileBytes(shipped / wave, "RIFF");
+        }
+        const std::filesystem::path ini = folder / "config" / "tockwise.ini";
+
+        EXPECT_TRUE(ChooseShippedSounds(ini, shipped));
+
+        std::string expected = row.expected;
+        for (std::size_t at = expected.find('@'); at != std::string::npos;
+             at = expected.find('@', at)) {
+            expected.replace(at, 1, shipped.string());
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(ini), expected);
+        SoundSettings read = ReadSoundSettings(ini);
+        BuildSoundSlots(read);
+        EXPECT_FALSE(read.SoundSlots[kChimeEvent].enabled);
+        EXPECT_EQ(read.SoundSlots[kAlarmEvent].fullPath, (shipped / "alarm.wav").string());
+    }
+}
+
+TEST(SoundSettings, AnExistingSettingsFileKeepsItsSoundsByteForByte) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path shipped = folder / "sounds";
+    std::filesystem::create_directory(shipped);
+    testsupport::WriteFileBytes(shipped / "alarm.wav", "RIFF");
+    testsupport::WriteFileBytes(shipped / "reminder.wav", "RIFF");
+    const std::string kept[] = {
+        "",
+        "[Alarms]\r\nNumAlarms=2\r\nRemindTime=5\r\n",
+        "[Tockwise]\nAwave=<none>\nCwave=tick.wav\n",
+    };
+    for (const std::string& bytes : kept) {
+        SCOPED_TRACE(bytes);
+        testsupport::WriteFileBytes(folder / "tockwise.ini", bytes);
+        EXPECT_FALSE(ChooseShippedSounds(folder / "tockwise.ini", shipped));
+        EXPECT_EQ(testsupport::ReadFileBytes(folder / "tockwise.ini"), bytes);
+    }
+    // Something that is not a settings file, standing in its place, is no first start either.
+    std::filesystem::create_symlink(folder / "elsewhere.ini", folder / "link.ini");
+    std::filesystem::create_directory(folder / "folder.ini");
+    for (const char* name : {"link.ini", "folder.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ChooseShippedSounds(folder / name, shipped));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere.ini"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.ini"));
 }
 
 TEST(SoundSettings, SlotsFollowTheirSounds) {

@@ -4,7 +4,8 @@
 # message, and a reminder posts it again in its place; acknowledging the bell takes it back; the
 # notification's default action opens the notice and its "Snooze" snoozes it; a signal in the
 # server's name from anyone else is not heard; with Notify=0 nothing is posted; with no server the
-# alarm still reaches its bell.
+# alarm still reaches its bell. A server that the bus starts on demand is started by the alarm and
+# shows it; a server that answers slowly gets the message escaped just where it reads markup.
 # Usage: notification_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
@@ -17,6 +18,31 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_desktop || { echo "FAIL: the desktop (Xvfb, openbox) did not start"; exit 1; }
+
+# A bus of the test's own whose only services to start on demand are those in $services, so that
+# no notification server of the machine's is started by a notice.
+services="$work/services"
+mkdir -p "$services"
+cat >"$work/bus.conf" <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <servicedir>$services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus-address" \
+  >"$work/bus-daemon.log" 2>&1 &
+pids+=($!)
+wait_for 100 test -s "$work/bus-address" || { echo "FAIL: the test's bus did not start"; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
 
 # dunst's context menu is a dmenu; this one chooses the notification's Snooze.
 cat >"$work/choose-snooze" <<'CHOOSER'
@@ -59,6 +85,8 @@ log_mark() { wc -l <"$work/bus.log"; }
 # AlarmMsg broadcasts with that code since line $2.
 alarm_msgs() { log_since "$2" | grep -A1 'member=AlarmMsg' | grep -cE "^ +u?int(16|32) $1\$"; }
 notify_calls() { log_since "$1" | grep -c 'member=Notify$'; }
+# Whether a Notify since line $mark carries the text $1.
+notify_logged_with() { log_since "$mark" | sed -n '/member=Notify$/,/member=/p' | grep -qF -- "$1"; }
 
 notice_window() {
   xdotool search --all --onlyvisible --pid "$notice" --name "$1" 2>/dev/null | head -n1
@@ -72,15 +100,17 @@ icon_state() {
 icon_is() { [ "$(icon_state)" = "$1" ]; }
 notice_is_open() { [ -n "$(notice_window '^Tockwise Alarm$')" ]; }
 
-# Starts a notice and hands it the alarm of 7:05 with a message of two lines, one with the
-# characters of markup.
+# Starts a notice and hands it the alarm of 7:05 with the message lines given, or else a message
+# of two lines, one with the characters of markup.
 start_notice() {
+  local lines=("$@")
+  [ "${#lines[@]}" -gt 0 ] || lines=("Water the plants" "& the <lemon> tree")
   "$bin/tw_alarm" >"$work/notice.log" 2>&1 &
   notice=$!
   pids+=($notice)
   wait_for 100 xdotool search --all --onlyvisible --pid "$notice" --name '^ 12:00 am $' ||
     fail "the notice's icon did not show"
-  "$bin/notice_probe" offer 7 5 0x00C0FFC0 "Water the plants" "& the <lemon> tree" ||
+  "$bin/notice_probe" offer 7 5 0x00C0FFC0 "${lines[@]}" ||
     fail "the notice did not take the offered alarm"
   wait_for 50 xdotool search --all --onlyvisible --pid "$notice" --name '^ 07:05 am $' ||
     fail "no icon titled ' 07:05 am '"
@@ -108,6 +138,7 @@ if wait_for 100 displayed_is 1; then
 else
   fail "the server holds $(displayed) notifications; dunst: $(tail -5 "$work/dunst.log")"
 fi
+wait_for 100 eval '[ "$(notify_calls "$mark")" -ge 1 ]' || fail "the watch of the bus saw no Notify"
 call=$(log_since "$mark" | sed -n '/member=Notify$/,/member=/p')
 expect_in_call() {
   grep -qE -- "$1" <<<"$call" && pass "the notification: $2" || fail "the notification lacks $2: $call"
@@ -218,6 +249,86 @@ acknowledge
 server_on_bus && fail "posting started a notification server" ||
   pass "no notification server was started for the notice"
 end_notice
+
+bus_call() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    "org.freedesktop.DBus.$1" "${@:2}" 2>/dev/null
+}
+server_activatable() { bus_call ListActivatableNames | grep -q '"org.freedesktop.Notifications"'; }
+# Ends the notification server that owns the name now, however it was started.
+stop_server() {
+  local pid
+  pid=$(bus_call GetConnectionUnixProcessID string:org.freedesktop.Notifications |
+    sed -n 's/^ *uint32 \([0-9]*\)$/\1/p')
+  [ -n "$pid" ] && stop_process "$pid"
+  wait_for 50 eval '! server_on_bus' || fail "the notification server did not leave the bus"
+}
+
+# --- dunst started on demand by the bus, as Debian starts it: no server runs when the alarm
+# rings, and its notification still arrives. dunstctl would start dunst itself, so it is asked
+# only once dunst is on the bus.
+cat >"$services/org.freedesktop.Notifications.service" <<SERVICE
+[D-BUS Service]
+Name=org.freedesktop.Notifications
+Exec=/usr/bin/env DISPLAY=$DISPLAY $(command -v dunst) -config $work/dunstrc
+SERVICE
+bus_call ReloadConfig >/dev/null
+wait_for 100 server_activatable || fail "the bus does not offer dunst on demand"
+server_on_bus && fail "a notification server runs before the alarm rings"
+mark=$(log_mark)
+start_notice
+if wait_for "$patience" server_on_bus; then
+  pass "the ringing alarm has the bus start dunst"
+  wait_for "$patience" displayed_is 1 && pass "dunst started on demand shows the notification" ||
+    fail "dunst started on demand holds $(displayed) notifications"
+  # The watch of the bus sees the call on a connection of its own, maybe after dunst has shown it.
+  wait_for "$patience" notify_logged_with '&amp; the &lt;lemon&gt; tree"' &&
+    pass "dunst started on demand gets the message escaped" ||
+    fail "dunst started on demand did not get the message escaped: $(log_since "$mark" | grep -A8 'member=Notify$')"
+  end_notice
+  # What the server shows no longer is in its history: it is read back from there.
+  wait_for "$patience" displayed_is 0
+  dunstctl history 2>/dev/null | grep -q 'Water the plants' &&
+    pass "the history of dunst started on demand holds the message" ||
+    fail "the history of dunst started on demand lacks the message"
+else
+  fail "no notification server was started for the ringing alarm"
+  end_notice
+fi
+stop_server
+rm -f "$services/org.freedesktop.Notifications.service"
+bus_call ReloadConfig >/dev/null
+wait_for 100 eval '! server_activatable' || fail "the bus still offers dunst on demand"
+
+# --- A server that answers its GetCapabilities slowly: the notification waits for the answer, and
+# a message of markup is escaped for a server that reads markup and is sent as it is written to
+# one that does not.
+message='Call <b>Bob</b> at <a href="https://example.org/">the office</a> <img src="file:///tmp/face.png">'
+escaped='Call &lt;b&gt;Bob&lt;/b&gt; at &lt;a href=&quot;https://example.org/&quot;&gt;the office&lt;/a&gt; &lt;img src=&quot;file:///tmp/face.png&quot;&gt;'
+for kind in markup plain; do
+  record="$work/stand-in-$kind.log"
+  "$bin/notification_stand_in" "$record" 3000 "$kind" >"$work/stand-in.log" 2>&1 &
+  stand_in=$!
+  pids+=($stand_in)
+  wait_for 100 server_on_bus || fail "the stand-in server did not come onto the bus"
+  start_notice "$message"
+  if wait_for "$patience" grep -q '^Notify ' "$record"; then
+    expected=$([ "$kind" = markup ] && echo "$escaped" || echo "$message")
+    grep -qxF "Notify $expected" "$record" &&
+      pass "a slow $kind server gets the message's markup as it must" ||
+      fail "a slow $kind server got: $(grep '^Notify ' "$record")"
+    answered=$(grep -n -m1 '^GetCapabilities answered' "$record" | cut -d: -f1)
+    posted=$(grep -n -m1 '^Notify ' "$record" | cut -d: -f1)
+    [ -n "$answered" ] && [ "$answered" -lt "$posted" ] &&
+      pass "the notice waited for the slow $kind server's capabilities" ||
+      fail "the notice posted before the slow $kind server answered: $(tr '\n' '|' <"$record")"
+  else
+    fail "the slow $kind server got no notification: $(tr '\n' '|' <"$record" 2>/dev/null)"
+  fi
+  end_notice
+  stop_process "$stand_in"
+  wait_for 50 eval '! server_on_bus' || fail "the stand-in server did not leave the bus"
+done
 
 [ "$failures" -eq 0 ] && echo "all notification checks passed" && exit 0
 echo "$failures notification checks failed"
