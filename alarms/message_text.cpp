@@ -50,4 +50,17 @@ std::string MessageToUtf8(std::string_view bytes) {
     return out;
 }
 
+LineBreak NextLineBreak(std::string_view text, std::size_t start) {
+    const std::size_t begin = text.find_first_of("\r\n", start);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    for (std::string_view form : {"\r\r\n", "\r\n"}) {
+        if (text.substr(begin).starts_with(form)) {
+            return {begin, begin + form.size()};
+        }
+    }
+    return {begin, begin + 1};
+}
+
 }  // namespace alarms

@@ -6,6 +6,7 @@
 
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_rewrite.h"
+#include "alarms/sound_settings.h"
 #include "clock/alarm_listing.h"
 #include "dialogs/alarm_entry.h"
 #include "platform/file_lock.h"
@@ -102,6 +103,11 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
         return Failed(kAlarmCommandFileError,
                       Said("the alarm file holds " + std::to_string(alarms::kMaxAlarmRecords) +
                            " alarms, the most it can hold; delete one first"));
+    }
+    // The count written with the alarm would make the settings file, and the clock's first start
+    // would then find one and leave the new user's alarms silent.
+    if (!world.shippedSounds.empty()) {
+        alarms::ChooseShippedSounds(store.Paths.ini, world.shippedSounds);
     }
     alarms::LoadAlarmCount(store);
     const alarms::AlarmFileUpdate update = alarms::AppendAlarm(store, check.record);

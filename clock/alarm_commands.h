@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,6 +22,9 @@ struct AlarmCommandWorld {
     alarms::AlarmStorePaths paths;
     LocalMinute now;
     std::function<std::string()> readInput;  // all of standard input, for --message -
+    // The folder of the shipped sounds: an --add that makes the settings file chooses them, as a
+    // first start of the clock would.
+    std::filesystem::path shippedSounds;
 };
 
 struct AlarmCommandResult {

@@ -112,8 +112,9 @@ int ChangeAutostart(ClockOption option) {
 std::optional<int> RunClockCommandLine(int argc, char** argv) {
     const std::vector<std::string_view> arguments = platform::ArgumentsOf(argc, argv);
     if (IsAlarmCommand(arguments)) {
-        const AlarmCommandWorld world{alarms::CurrentStorePaths(), CurrentLocalMinute(),
-                                      StandardInput};
+        const AlarmCommandWorld world{
+            alarms::CurrentStorePaths(), CurrentLocalMinute(), StandardInput,
+            platform::ShippedSoundsFolder(platform::SiblingFileName("HLP"))};
         const AlarmCommandResult result = RunAlarmCommand(arguments, world);
         Print(stdout, result.out);
         Print(stderr, result.err);

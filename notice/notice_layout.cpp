@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "alarms/calendar.h"
+#include "alarms/message_text.h"
 #include "resources/notice_strings.h"
 
 namespace notice {
@@ -30,26 +31,6 @@ int Clamp(int increment, int position, int maximum) {
     return std::max(-position, std::min(increment, maximum - position));
 }
 
-// The next line break at or after start: a CR CR LF (where the dialog wrapped the line), a CR LF,
-// a lone CR or a lone LF, as files from any system break their lines. Both ends npos when none.
-struct LineBreak {
-    std::size_t begin = std::string_view::npos;
-    std::size_t end = std::string_view::npos;
-};
-
-LineBreak NextBreak(std::string_view text, std::size_t start) {
-    const std::size_t begin = text.find_first_of("\r\n", start);
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    for (std::string_view form : {"\r\r\n", "\r\n"}) {
-        if (text.substr(begin).starts_with(form)) {
-            return {begin, begin + form.size()};
-        }
-    }
-    return {begin, begin + 1};
-}
-
 }  // namespace
 
 void MeasureView(NoticeViewState& view, const TextMetrics& metrics) {
@@ -61,7 +42,8 @@ void MeasureView(NoticeViewState& view, const TextMetrics& metrics) {
 
 int CountLines(std::string_view noticeText) {
     int lines = 1;
-    for (std::size_t at = 0; (at = NextBreak(noticeText, at).end) != std::string_view::npos;) {
+    for (std::size_t at = 0;
+         (at = alarms::NextLineBreak(noticeText, at).end) != std::string_view::npos;) {
         ++lines;
     }
     return lines;
@@ -200,12 +182,12 @@ std::string_view RowText(std::string_view noticeText, int row) {
     }
     std::size_t start = 0;
     for (int line = 0; line < row - kFirstTextRow; ++line) {
-        start = NextBreak(noticeText, start).end;
+        start = alarms::NextLineBreak(noticeText, start).end;
         if (start == std::string_view::npos) {
             return {};
         }
     }
-    const std::size_t end = NextBreak(noticeText, start).begin;
+    const std::size_t end = alarms::NextLineBreak(noticeText, start).begin;
     return noticeText.substr(start, end == std::string_view::npos ? end : end - start);
 }
 

@@ -20,17 +20,14 @@ bool IsBlank(std::string_view line) {
 
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
+    std::size_t start = 0;
+    for (alarms::LineBreak lineBreak; start != std::string_view::npos; start = lineBreak.end) {
+        lineBreak = alarms::NextLineBreak(text, start);
+        const std::size_t end = lineBreak.begin;
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
     }
     return lines;
 }

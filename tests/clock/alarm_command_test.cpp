@@ -11,6 +11,7 @@
 #include "alarms/alarm_rewrite.h"
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
+#include "alarms/sound_settings.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
 #include "tests/support/program_run.h"
@@ -551,6 +552,31 @@ TEST_F(AlarmCommandTest, DeleteInAnEmptyHomeMakesNothing) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tockwise: no alarm numbered 1 (there are 0; see --list)\n");
     EXPECT_FALSE(fs::exists(home));
+}
+
+// A new user who sets the first alarm from a terminal hears it, as after a first start of the
+// clock: the --add that makes the settings file chooses the shipped sounds. A settings file that
+// is already there keeps its sounds.
+TEST_F(AlarmCommandTest, AnAddThatMakesTheSettingsFileChoosesTheShippedSounds) {
+    testsupport::TempFolder folder;
+    const fs::path newHome = folder / "new";
+    ASSERT_EQ(RunTockwise(newHome, {"--add", "15:00"}).status, 0);
+    alarms::SoundSettings chosen = alarms::ReadSoundSettings(newHome / "tockwise.ini");
+    alarms::BuildSoundSlots(chosen);
+    EXPECT_TRUE(chosen.SoundSlots[alarms::kAlarmEvent].enabled);
+    EXPECT_EQ(fs::path(chosen.SoundSlots[alarms::kAlarmEvent].fullPath).filename(), "alarm.wav");
+    EXPECT_TRUE(fs::is_regular_file(chosen.SoundSlots[alarms::kAlarmEvent].fullPath));
+    EXPECT_EQ(chosen.SoundEntries[alarms::kReminderEvent].waveName, "reminder.wav");
+    EXPECT_FALSE(chosen.SoundSlots[alarms::kChimeEvent].enabled);
+
+    const fs::path oldHome = folder / "old";
+    fs::create_directory(oldHome);
+    testsupport::WriteFileBytes(oldHome / "tockwise.ini", "[Tockwise]\r\nAwave=<none>\r\n");
+    ASSERT_EQ(RunTockwise(oldHome, {"--add", "15:00"}).status, 0);
+    alarms::SoundSettings kept = alarms::ReadSoundSettings(oldHome / "tockwise.ini");
+    alarms::BuildSoundSlots(kept);
+    EXPECT_FALSE(kept.SoundSlots[alarms::kAlarmEvent].enabled);
+    EXPECT_EQ(kept.SoundEntries[alarms::kReminderEvent].waveName, "<none>");
 }
 
 // A damaged tail is told on standard error; the whole records before it are listed.
