@@ -57,7 +57,11 @@ open_edit() {
 for signal in TERM HUP INT KILL; do
   open_edit || continue
   kill -s "$signal" "$clock"
-  wait_for "$patience" ended "$clock" || { fail "SIG$signal did not end the clock"; continue; }
+  if ! wait_for "$patience" ended "$clock"; then
+    fail "SIG$signal did not end the clock"
+    stop_process "$clock"
+    continue
+  fi
   wait "$clock"
   status=$?
   if cmp -s "$alarms" "$work/original.dat"; then
