@@ -5,6 +5,7 @@
 # the three signals it can catch end it as Close does, with status 0. While the alarm is under
 # edit it does not ring, though its minute has come; Cancel leaves the file as it was, and then it
 # rings. OK puts the changed alarm in its place in one rewrite: the backup is the file as it was.
+# Help opened from Modify Alarms takes the keyboard and scrolls while the dialog stays open.
 # Usage: edit_safety_test.sh <bin folder>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
@@ -125,6 +126,43 @@ if open_edit; then
   fi
   stop_process "$clock"
 fi
+
+# Help from Modify Alarms: the help window takes the keyboard and scrolls while the dialog stays
+# open. A window that a modal dialog blocks hands the keyboard straight back to the dialog.
+rm -f "$TOCKWISE_HOME"/tockwise.*
+cp "$work/original.dat" "$alarms"
+start_clock "$bin/tockwise" "$work/clock.log" '2026-03-07 09:58:30'
+if icon=$(wait_for_window '^Sat Mar 07$'); then
+  keyboard_to "$icon"
+  xdotool key --clearmodifiers alt+F8
+  if modify=$(wait_for_window '^Modify Alarms$'); then
+    keyboard_to "$modify"
+    xdotool key Tab Tab Tab Tab space
+    if help=$(wait_for_window '^Tockwise Help$'); then
+      xdotool windowactivate "$help" 2>/dev/null
+      if wait_for "$patience" has_keyboard "$help"; then
+        pass "help opened from Modify Alarms takes the keyboard"
+        grab_settled "$work/help-before.png" "$help"
+        xdotool key Prior
+        if wait_for "$patience" picture_differs "$help" "$work/help-before.png"; then
+          pass "Page Up scrolls the help window"
+        else
+          fail "Page Up did not scroll the help window"
+        fi
+      else
+        fail "the help window did not get the keyboard; it is with $(xdotool getwindowfocus 2>/dev/null)"
+      fi
+      [ -n "$(visible_window '^Modify Alarms$')" ] || fail "Modify Alarms closed while help was read"
+    else
+      fail "Help in Modify Alarms showed no help window"
+    fi
+  else
+    fail "Alt+F8 opened no Modify Alarms"
+  fi
+else
+  fail "the clock showed no icon"
+fi
+stop_process "$clock"
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
