@@ -129,8 +129,8 @@ void WatchOffer(HandOff& handOff, FiringPlatform& platform) {
     }
 }
 
-// An edit has its record out of the file and in CurrentAlarm, which a selection would overwrite,
-// so the retry waits until no edit is under way.
+// An edit holds its record in CurrentAlarm, which a selection would overwrite, and no alarm is
+// pending while it lasts; so the retry waits until no edit is under way.
 void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform) {
     if (!handOff.Unwritten || store.EditingAlarm) {
         return;

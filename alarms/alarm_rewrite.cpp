@@ -110,11 +110,14 @@ RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backu
             record.text[message.size()] = '\0';
             outcome.changed = record;
             changed = true;
-            if (plan.removeMatch) {
+            if (plan.replacement) {
+                ok = WriteRecord(writer, *plan.replacement, MessageBytes(*plan.replacement));
+            } else if (plan.removeMatch) {
                 continue;
+            } else {
+                MoveOn(record, plan);
+                ok = WriteRecord(writer, record, message);
             }
-            MoveOn(record, plan);
-            ok = WriteRecord(writer, record, message);
         } else {
             ok = writer.Write(reader.RawBytes());
         }
@@ -126,9 +129,10 @@ RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backu
         return outcome;
     }
     outcome.damaged = status == ReadStatus::Damaged;
-    if (plan.append) {
-        if (count >= kMaxAlarmRecords ||
-            !WriteRecord(writer, *plan.append, MessageBytes(*plan.append))) {
+    const AlarmRecord* added =
+        plan.replacement && !outcome.changed ? plan.replacement : plan.append;
+    if (added) {
+        if (count >= kMaxAlarmRecords || !WriteRecord(writer, *added, MessageBytes(*added))) {
             outcome.count = CountWholeRecords(alarmFile);
             outcome.damaged = false;
             return outcome;

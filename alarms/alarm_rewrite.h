@@ -24,6 +24,9 @@ struct RewritePlan {
     bool removeMatch = true;
     std::uint16_t advanceRule = 0;
     std::function<bool(const AlarmRecord&)> advanceAgain;
+    // When given, what the matched record becomes in its place. With no record matched it is
+    // added at the end, so that neither the change that took the record away nor this one is lost.
+    const AlarmRecord* replacement = nullptr;
     // A record to add at the end.
     const AlarmRecord* append = nullptr;
 };

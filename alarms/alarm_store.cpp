@@ -83,14 +83,18 @@ AlarmFileUpdate FinishChange(AlarmStore& store, const RewriteOutcome& outcome) {
     return UpdateOf(store, outcome);
 }
 
+// Accepts the records whose whole content is the given record's.
+std::function<bool(const AlarmFileReader&)> SameContentAs(const AlarmRecord& record) {
+    return [&record, fixed = EncodeFixedPart(record)](const AlarmFileReader& reader) {
+        return EncodeFixedPart(reader.Fixed()) == fixed && reader.Message() == MessageBytes(record);
+    };
+}
+
 // The change that firing makes: the first record whose whole content is the fired alarm's is
 // removed (Once) or moved on by the fired alarm's rule.
 RewritePlan FiredPlan(const AlarmRecord& fired) {
     RewritePlan plan;
-    plan.matches = [&fired, firedFixed = EncodeFixedPart(fired)](const AlarmFileReader& reader) {
-        return EncodeFixedPart(reader.Fixed()) == firedFixed &&
-               reader.Message() == MessageBytes(fired);
-    };
+    plan.matches = SameContentAs(fired);
     // A rule of 0 days cannot repeat; such a record goes as a one-time alarm does.
     plan.removeMatch = fired.frequency == Once || fired.frequency == 0;
     plan.advanceRule = fired.frequency;
@@ -206,6 +210,30 @@ AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
     const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
     RewritePlan plan = FiredPlan(fired);
     plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
+    return UpdateOf(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
+}
+
+std::optional<AlarmRecord> FindListedAlarm(const AlarmStore& store, std::string_view line) {
+    AlarmFileReader reader;
+    if (!reader.Open(store.Paths.alarms)) {
+        return std::nullopt;
+    }
+    AlarmRecord record;
+    while (reader.Next() == ReadStatus::Record) {
+        CopyRecordFromReader(reader, record);
+        if (FormatAlarmLine(record) == line) {
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+AlarmFileUpdate ReplaceAlarm(AlarmStore& store, const AlarmRecord& original,
+                             const AlarmRecord& edited) {
+    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+    RewritePlan plan;
+    plan.matches = SameContentAs(original);
+    plan.replacement = &edited;
     return UpdateOf(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
 }
 

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "alarms/alarm_record.h"
@@ -92,6 +93,16 @@ AlarmFileUpdate UpdateAlarmFile(AlarmStore& store);
 // CurrentAlarm is left alone.
 AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
                                 const AlarmTime& firedAt);
+
+// The first whole record of the alarm file whose own line is that line of the alarm list; none
+// when no record shows as that line or the file cannot be read. The file is not changed.
+std::optional<AlarmRecord> FindListedAlarm(const AlarmStore& store, std::string_view line);
+
+// An edit's end: the edited record takes the place of the original, the first record whose whole
+// content equals it, in one rewrite. When another writer changed or removed the original while it
+// was under edit, the edited record is added at the end instead, so that neither change is lost.
+AlarmFileUpdate ReplaceAlarm(AlarmStore& store, const AlarmRecord& original,
+                             const AlarmRecord& edited);
 
 // Removes the record shown by a line of the alarm list: the first record whose own line is that
 // line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is

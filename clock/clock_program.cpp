@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/program_start.h"
 #include "platform/qt_feedback.h"
+#include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 
 namespace clockapp {
@@ -49,6 +50,10 @@ int RunClockProgram(QApplication& app) {
             break;
     }
 
+    // A logout, a hang-up of its terminal or Ctrl+C in it ends the clock as Close does, its
+    // shared block freed and an alarm under edit left in the file as it was.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::Received, &window, &ClockWindow::Close);
     // Notices outlive the clock and are never waited for.
     platform::ReapChildrenAutomatically();
     window.Start();

@@ -109,6 +109,10 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void ClockWindow::Close() {
+    Send(ClockMessageKind::SystemCommand, kCloseCommand);
+}
+
 void ClockWindow::CreateIcon() {
     icon_.winId();
 }

@@ -40,6 +40,9 @@ public:
     // and the clock ticks.
     void Start();
 
+    // Ends the clock as the menu's Close does: open dialogs end without storing anything.
+    void Close();
+
     platform::IconWindow& Icon() { return icon_; }
 
     void SetTitle(std::string_view title) override;

@@ -172,12 +172,15 @@ void AlarmDialog::Ok() {
         return;
     }
     // A record that could not be written stays in the open dialog, where OK can try again.
-    if (!AppendAlarmShowingError(store_, check.record)) {
-        return;
-    }
     if (editing_) {
+        if (!ReplaceAlarmShowingError(this, store_, store_.CurrentAlarm, check.record)) {
+            return;
+        }
         alarms::SetCurrentAlarm(store_, check.record);
     } else {
+        if (!AppendAlarmShowingError(store_, check.record)) {
+            return;
+        }
         store_.AlarmPending = SelectNextAlarmShowingError(store_);
     }
     ended_ = true;
@@ -189,11 +192,7 @@ void AlarmDialog::reject() {
     if (ended_) {
         return;
     }
-    // The edited alarm is out of the file until it is put back; one that cannot be written stays
-    // in the open dialog, as for OK, so that Cancel can try again.
-    if (editing_ && !AppendAlarmShowingError(store_, store_.CurrentAlarm)) {
-        return;
-    }
+    // The alarm under edit never left the file: Cancel leaves the file as it is.
     ended_ = true;
     help_.ShowHelp(this, "0");
     QDialog::reject();

@@ -17,8 +17,8 @@ class HelpWindow;
 namespace dialogs {
 
 // The Set/Edit Alarm dialog. A new alarm starts at the current date and time; while the store's
-// EditingAlarm is set it shows CurrentAlarm, which the Modify Alarms dialog has taken out of the
-// alarm file, and puts an alarm back on OK and on Cancel alike.
+// EditingAlarm is set it shows CurrentAlarm, a record that stays in the alarm file while it is
+// under edit: OK puts the changed record in its place in one write, Cancel writes nothing.
 class AlarmDialog final : public QDialog {
     Q_OBJECT
 

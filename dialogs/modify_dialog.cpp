@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "alarms/alarm_file.h"
@@ -124,18 +125,20 @@ void ModifyAlarmsDialog::Edit() {
         return;
     }
     const std::string line = ui_->alarmList->item(row)->text().toStdString();
-    const int listed = CountListed(line);
     // A line whose alarm has moved on since the list was made names no record: editing it would
     // add an alarm instead of changing one.
-    if (listed == 0) {
+    const std::optional<alarms::AlarmRecord> record = alarms::FindListedAlarm(store_, line);
+    if (!record) {
         Refresh();
         return;
     }
+    // The alarm stays in the file while it is under edit, so that a clock that ends meanwhile
+    // loses nothing; no alarm is pending until the edit ends, so none rings meanwhile.
     editing_ = true;
     store_.AlarmPending = false;
     store_.EditingAlarm = true;
-    RemoveListedAlarmShowingError(this, store_, line);
-    if (CountListed(line) == listed - 1) {
+    alarms::SetCurrentAlarm(store_, *record);
+    {
         AlarmDialog edit(this, store_, now_, help_);
         edit.exec();
     }

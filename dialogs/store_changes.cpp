@@ -25,6 +25,20 @@ bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecor
     return update.written;
 }
 
+bool ReplaceAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
+                              const alarms::AlarmRecord& original,
+                              const alarms::AlarmRecord& edited) {
+    alarms::AlarmFileUpdate update;
+    {
+        platform::WaitCursor wait;
+        update = alarms::ReplaceAlarm(store, original, edited);
+    }
+    if (update.FileError()) {
+        ShowFileError(owner);
+    }
+    return update.written;
+}
+
 bool SelectNextAlarmShowingError(alarms::AlarmStore& store) {
     alarms::AlarmSelection selection;
     {

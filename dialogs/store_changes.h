@@ -14,6 +14,12 @@ namespace dialogs {
 // True when the record was written. The file error has no owner.
 bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecord& record);
 
+// True when the edited record took the original's place (or, with the original gone, was added).
+// The file error is owned by owner, the Edit Alarm dialog.
+bool ReplaceAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
+                              const alarms::AlarmRecord& original,
+                              const alarms::AlarmRecord& edited);
+
 // True when an alarm is selected. The file error of a damaged file has no owner.
 bool SelectNextAlarmShowingError(alarms::AlarmStore& store);
 

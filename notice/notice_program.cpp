@@ -5,17 +5,17 @@
 
 #include "notice/bus_round_trip.h"
 #include "notice/notice_window.h"
-#include "notice/quit_signals.h"
 #include "platform/alarm_bus.h"
 #include "platform/file_locations.h"
 #include "platform/program_start.h"
+#include "platform/quit_signals.h"
 
 namespace notice {
 
 int RunNoticeProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("tw_alarm"));
     app.setQuitOnLastWindowClosed(false);
-    QuitSignals quitSignals;
+    platform::QuitSignals quitSignals;
 
     platform::AlarmBus bus;
     if (!bus.Subscribe() || !RoundTripSessionBus()) {
@@ -27,7 +27,7 @@ int RunNoticeProgram(QApplication& app) {
     NoticeState state;
     state.IniPath = platform::SiblingFileName("INI");
     NoticeWindow window(state, bus);
-    QObject::connect(&quitSignals, &QuitSignals::Received, &window,
+    QObject::connect(&quitSignals, &platform::QuitSignals::Received, &window,
                      [&window] { window.Send(NoticeMessageKind::Destroy); });
     window.Start();
     platform::SignalReady();

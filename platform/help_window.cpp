@@ -2,6 +2,7 @@
 
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/wait_cursor.h"
 
@@ -18,7 +19,7 @@ HelpWindow::~HelpWindow() {
     delete browser_;
 }
 
-void HelpWindow::ShowHelp(QWidget* /*window*/, std::string_view key) {
+void HelpWindow::ShowHelp(QWidget* window, std::string_view key) {
     WaitCursor wait;
     if (!key.empty() && key.front() == '0') {
         // Forget the window before it goes, so help asked for again at once opens a new one.
@@ -38,9 +39,19 @@ void HelpWindow::ShowHelp(QWidget* /*window*/, std::string_view key) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(helpFile_.string()));
     url.setFragment(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     browser_->setSource(url);
+    StandBy(window);
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
+}
+
+// A modal dialog blocks every window but its own: help opened from one stands by that dialog's
+// window, as a transient of it, so that it can be focused and scrolled while the dialog is open.
+// Help reused by a later dialog moves to that one.
+void HelpWindow::StandBy(QWidget* window) {
+    QWindow* owner = window ? window->window()->windowHandle() : nullptr;
+    browser_->winId();
+    browser_->windowHandle()->setTransientParent(owner);
 }
 
 bool HelpWindow::IsOpen() const {

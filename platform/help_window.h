@@ -18,12 +18,15 @@ public:
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
 
+    // window is the one that asks, usually a modal dialog; help stays usable while it is open.
     void ShowHelp(QWidget* window, std::string_view key);
     bool IsOpen() const;
     // The topic shown, for tests: the anchor the window was opened at.
     QString CurrentTopic() const;
 
 private:
+    void StandBy(QWidget* window);
+
     std::filesystem::path helpFile_;
     QPointer<QTextBrowser> browser_;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -398,27 +399,79 @@ TEST_F(AlarmStoreTest, SelectLeavesAFifoOrAFolderAtTheFilesName) {
     }
 }
 
-TEST_F(AlarmStoreTest, EditTakesTheRecordOutWholeAndCancelPutsItBackAtTheEnd) {
+TEST_F(AlarmStoreTest, AnEditFindsItsRecordWholeAndLeavesItInTheFile) {
     AlarmRecord edited = Alarm(1995, 20, 18, 45, Monthly, "book club");
     edited.colour = 0x00FF0000;
-    Append({edited, Alarm(1996, 1, 1, 0, Once, "later")});
+    Append({Alarm(1996, 1, 1, 0, Once, "later"), edited});
+    const std::string before = ReadFileBytes(store.Paths.alarms);
 
-    store.AlarmPending = false;
-    store.EditingAlarm = true;
-    EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(edited)).remaining);
-    EXPECT_TRUE(SameContent(store.CurrentAlarm, edited));
-    EXPECT_EQ(store.NumAlarms, 1);
+    const std::optional<AlarmRecord> found = FindListedAlarm(store, FormatAlarmLine(edited));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(RecordBytes(*found), RecordBytes(edited));
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
+    EXPECT_FALSE(FindListedAlarm(store, FormatAlarmLine(Alarm(1995, 20, 18, 46, Monthly))));
+}
 
-    ASSERT_TRUE(AppendAlarm(store, store.CurrentAlarm).written);
-    store.AlarmPending = SelectNextAlarm(store).selected;
-    store.EditingAlarm = false;
+// OK of an edit: one rewrite puts the edited record where the original stood. A command-line
+// writer may have changed or removed the original meanwhile; its change is kept and the edit is
+// added, rather than one of them lost.
+TEST_F(AlarmStoreTest, AnEditReplacesItsOriginalInOneWriteOrKeepsBoth) {
+    const AlarmRecord first = Alarm(1995, 3, 8, 0, Once, "first");
+    const AlarmRecord original = Alarm(1995, 20, 18, 45, Monthly, "book club");
+    const AlarmRecord last = Alarm(1996, 1, 1, 0, Daily, "last");
+    const AlarmRecord edited = Alarm(1995, 21, 19, 0, Weekly, "book club, moved");
+    const AlarmRecord changedOutside = Alarm(1995, 20, 18, 45, Monthly, "book club!");
+    struct Case {
+        const char* name;
+        std::vector<AlarmRecord> inFile;
+        std::vector<AlarmRecord> after;
+    };
+    const Case cases[] = {
+        {"original in the middle -> edited in its place",
+         {first, original, last},
+         {first, edited, last}},
+        {"twins -> the first one replaced", {original, original}, {edited, original}},
+        {"original removed meanwhile -> edited added at the end",
+         {first, last},
+         {first, last, edited}},
+        {"original changed meanwhile -> both kept",
+         {changedOutside, last},
+         {changedOutside, last, edited}},
+        {"file emptied meanwhile -> edited is the one alarm", {}, {edited}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(store.Paths.alarms);
+        std::string expected;
+        for (const AlarmRecord& record : c.after) {
+            expected += RecordBytes(record);
+        }
+        Append(c.inFile);
+        const std::string before = ReadFileBytes(store.Paths.alarms);
 
-    std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(MessageBytes(back[0]), "later");
-    EXPECT_TRUE(SameContent(back[1], edited));
-    EXPECT_TRUE(store.AlarmPending);
-    EXPECT_EQ(MessageBytes(store.CurrentAlarm), "book club");
+        const AlarmFileUpdate update = ReplaceAlarm(store, original, edited);
+        EXPECT_TRUE(update.written);
+        EXPECT_FALSE(update.FileError());
+        EXPECT_EQ(ReadFileBytes(store.Paths.alarms), expected);
+        EXPECT_EQ(ReadFileBytes(store.Paths.backup), before) << "the backup is the file before";
+        EXPECT_EQ(store.NumAlarms, c.after.size());
+        EXPECT_EQ(IniCount(), std::to_string(c.after.size()));
+    }
+}
+
+TEST_F(AlarmStoreTest, AnEditThatCannotBeWrittenLeavesTheFileAsItWas) {
+    const AlarmRecord original = Alarm(1995, 20, 18, 45, Monthly, "book club");
+    Append({original, Alarm(1996, 1, 1, 0, Daily, "last")});
+    const std::string before = ReadFileBytes(store.Paths.alarms);
+    {
+        FileSizeLimit limit(before.size() + 8);
+        const AlarmFileUpdate update =
+            ReplaceAlarm(store, original, Alarm(1995, 20, 18, 45, Monthly, std::string(200, 'x')));
+        EXPECT_FALSE(update.written);
+        EXPECT_TRUE(update.FileError());
+    }
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
+    EXPECT_EQ(store.NumAlarms, 2);
 }
 
 TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {

@@ -435,8 +435,11 @@ TEST_F(AlarmDialogTest, ARecordThatCannotBeWrittenKeepsTheDialogOpen) {
     EXPECT_EQ(store.NumAlarms, 0);
 }
 
-TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelPutsItBackUnchanged) {
+// The alarm under edit is in the file, as the Modify Alarms dialog leaves it.
+TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelLeavesTheFileAsItWas) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
+    ASSERT_TRUE(alarms::AppendAlarm(store, edited).written);
+    const std::string before = FileBytes();
     store.EditingAlarm = true;
     store.CurrentAlarm = edited;
     Open();
@@ -453,35 +456,45 @@ TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelPutsItBackUnchanged) {
 
     Type("3");
     Press(Qt::Key_Escape);
-    EXPECT_EQ(FileBytes(), RecordBytes(edited));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(store.NumAlarms, 1);
 }
 
-// Putting the edited alarm back can fail as writing a new one can: the file error shows and the
-// dialog stays open, so that the alarm is not left in the backup file alone.
-TEST_F(AlarmDialogTest, EditCancelThatCannotPutTheAlarmBackKeepsTheDialogOpen) {
+// An OK that cannot be written shows the file error and keeps the dialog open, where OK can try
+// again; the file keeps the alarm as it was.
+TEST_F(AlarmDialogTest, EditOkThatCannotBeWrittenKeepsTheDialogAndTheFile) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
     testsupport::WriteFileBytes(folder / "plain-file", "");
+    const std::filesystem::path alarmFile = store.Paths.alarms;
     store.Paths.alarms = folder / "plain-file" / "tockwise.dat";
     store.EditingAlarm = true;
     store.CurrentAlarm = edited;
     Open();
-    Press(Qt::Key_Escape);
+    Type("3");
+    Press(Qt::Key_Return);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "File Error ! - Unable to proceed !");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(RecordBytes(store.CurrentAlarm), RecordBytes(edited));
 
-    // Once the file can be written, Cancel puts the alarm back and ends the dialog.
-    store.Paths.alarms = folder / "tockwise.dat";
-    Click("cancelButton");
+    store.Paths.alarms = alarmFile;
+    ASSERT_TRUE(alarms::AppendAlarm(store, edited).written);
+    Click("okButton");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(FileBytes(), RecordBytes(edited));
+    EXPECT_EQ(FileBytes(), RecordBytes(2026, 100, 3, 5, 7, 0x00204080, "Water\r\nthe plants"));
 }
 
-TEST_F(AlarmDialogTest, EditOkStoresTheChangedAlarmAndMakesItCurrent) {
+// OK puts the changed record where the original stood, between the alarms around it.
+TEST_F(AlarmDialogTest, EditOkReplacesTheAlarmInPlaceAndMakesItCurrent) {
+    const alarms::AlarmRecord before = Alarm(2026, 90, 8, 0);
+    const alarms::AlarmRecord edited = Alarm(2026, 100, 14, 5, alarms::Weekly, "Gym", 0x00204080);
+    const alarms::AlarmRecord after = Alarm(2026, 110, 9, 0);
+    for (const alarms::AlarmRecord& record : {before, edited, after}) {
+        ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
+    }
     store.EditingAlarm = true;
-    store.CurrentAlarm = Alarm(2026, 100, 14, 5, alarms::Weekly, "Gym", 0x00204080);
+    store.CurrentAlarm = edited;
     Open();
     EXPECT_TRUE(Child<QRadioButton>("pmRadio")->isChecked());
     EXPECT_EQ(FieldText("customDaysEdit"), "");
@@ -489,7 +502,8 @@ TEST_F(AlarmDialogTest, EditOkStoresTheChangedAlarmAndMakesItCurrent) {
     Type("3");
     Press(Qt::Key_Return);
     const std::string changed = RecordBytes(2026, 100, 15, 5, alarms::Weekly, 0x00204080, "Gym");
-    EXPECT_EQ(FileBytes(), changed);
+    EXPECT_EQ(FileBytes(), RecordBytes(before) + changed + RecordBytes(after));
+    EXPECT_EQ(store.NumAlarms, 3);
     EXPECT_EQ(RecordBytes(store.CurrentAlarm), changed);
     EXPECT_FALSE(store.AlarmPending) << "the Modify dialog selects the pending alarm afterwards";
 }

@@ -159,24 +159,29 @@ TEST_F(ModifyDialogTest, DeletingTheLastAlarmClosesTheDialogAndRemovesTheFile) {
     EXPECT_NE(IniBytes().find("NumAlarms=0"), std::string::npos) << IniBytes();
 }
 
-TEST_F(ModifyDialogTest, EditThenCancelMovesTheAlarmToTheEndUnchanged) {
+// The alarm under edit stays in the file while Edit Alarm is open, so that a clock ended or
+// killed meanwhile loses nothing; Cancel leaves the file as it was, byte for byte.
+TEST_F(ModifyDialogTest, EditKeepsTheAlarmInTheFileAndCancelLeavesTheFileAsItWas) {
     const AlarmRecord first = Alarm(2026, 200, 7, 30, alarms::Weekly, "Bins out", 0x00336699);
     const AlarmRecord second = Alarm(2026, 100, 9, 0, alarms::Once);
     const AlarmRecord third = Alarm(2026, 300, 18, 45, 14, "Pay\r\nrent");
     Store({first, second, third});
+    const std::string before = FileBytes();
     Open();
     Select(alarms::FormatAlarmLine(first));
     const int row = List()->currentRow();
-    auto watch = WhenModalOpens<AlarmDialog>([this](AlarmDialog& edit) {
+    auto watch = WhenModalOpens<AlarmDialog>([this, &before](AlarmDialog& edit) {
         EXPECT_TRUE(store.EditingAlarm);
         EXPECT_FALSE(store.AlarmPending);
+        EXPECT_EQ(FileBytes(), before) << "the alarm under edit left the file";
         EXPECT_EQ(edit.findChild<QLabel*>("modeLabel")->text(), "Edit Alarm");
         EXPECT_EQ(edit.findChild<QLineEdit*>("hourEdit")->text(), "07");
+        QTest::keyClicks(edit.findChild<QLineEdit*>("hourEdit"), "8");
         QTest::keyClick(edit.findChild<QLineEdit*>("hourEdit"), Qt::Key_Escape);
     });
     Click("editButton");
     EXPECT_TRUE(watch->Ran());
-    EXPECT_EQ(FileBytes(), Bytes({second, third, first}));
+    EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(store.NumAlarms, 3);
     EXPECT_FALSE(store.EditingAlarm);
     EXPECT_TRUE(store.AlarmPending);
@@ -185,7 +190,7 @@ TEST_F(ModifyDialogTest, EditThenCancelMovesTheAlarmToTheEndUnchanged) {
     EXPECT_EQ(List()->currentRow(), row);
 }
 
-TEST_F(ModifyDialogTest, EditThenOkStoresTheChangedAlarmAtTheEndAndListsIt) {
+TEST_F(ModifyDialogTest, EditThenOkPutsTheChangedAlarmInItsPlaceAndListsIt) {
     const AlarmRecord first = Alarm(2026, 200, 7, 30, alarms::Weekly, "Bins out", 0x00336699);
     const AlarmRecord second = Alarm(2026, 300, 9, 0, alarms::Once);
     Store({first, second});
@@ -199,7 +204,8 @@ TEST_F(ModifyDialogTest, EditThenOkStoresTheChangedAlarmAtTheEndAndListsIt) {
     });
     Click("editButton");
     const AlarmRecord changed = Alarm(2026, 200, 6, 30, alarms::Weekly, "Bins out", 0x00336699);
-    EXPECT_EQ(FileBytes(), Bytes({second, changed}));
+    EXPECT_EQ(FileBytes(), Bytes({changed, second}));
+    EXPECT_EQ(testsupport::ReadFileBytes(store.Paths.backup), Bytes({first, second}));
     EXPECT_EQ(Lines(), QStringList({QString::fromStdString(alarms::FormatAlarmLine(changed)),
                                     QString::fromStdString(alarms::FormatAlarmLine(second))}));
     EXPECT_TRUE(store.AlarmPending);

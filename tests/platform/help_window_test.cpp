@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <optional>
@@ -111,6 +116,54 @@ TEST_F(HelpWindowTest, OpensAgainRightAfterBeingClosed) {
 
     EXPECT_EQ(VisibleHelpWindows().size(), 1u);
     EXPECT_TRUE(help.IsOpen());
+}
+
+// Help asked for from a modal dialog, and again from a second one opened over it (as Edit Alarm
+// over Modify Alarms), takes the keyboard and scrolls while both dialogs stay open. Keys go
+// through the window system's path, where a window blocked by a modal dialog gets none.
+TEST_F(HelpWindowTest, HelpFromAModalDialogCanBeReadWhileTheDialogStaysOpen) {
+    QDialog outer;
+    QDialog inner(&outer);
+    struct Reading {
+        const char* name;
+        QDialog* asking;
+        bool read = false;
+        int scrolledBy = 0;
+        bool focused = false;
+    };
+    Reading readings[] = {{"help from the first dialog", &outer},
+                          {"help from a dialog over it", &inner}};
+    const auto read = [this](Reading& reading) {
+        help.ShowHelp(reading.asking, "Contents");
+        std::vector<QTextBrowser*> shown = VisibleHelpWindows();
+        if (shown.size() != 1u || QApplication::activeModalWidget() != reading.asking) {
+            return;
+        }
+        QTextBrowser* browser = shown[0];
+        browser->verticalScrollBar()->setValue(0);
+        QWindow* window = browser->windowHandle();
+        QTest::keyClick(window, Qt::Key_PageDown);
+        reading.read = true;
+        reading.scrolledBy = browser->verticalScrollBar()->value();
+        reading.focused = QGuiApplication::focusWindow() == window;
+    };
+    QTimer::singleShot(0, &outer, [&] {
+        read(readings[0]);
+        QTimer::singleShot(0, &inner, [&] {
+            read(readings[1]);
+            inner.reject();
+        });
+        inner.exec();
+        outer.reject();
+    });
+    outer.exec();
+
+    for (const Reading& reading : readings) {
+        SCOPED_TRACE(reading.name);
+        EXPECT_TRUE(reading.read);
+        EXPECT_GT(reading.scrolledBy, 0) << "Page Down did not reach the help window";
+        EXPECT_TRUE(reading.focused) << "the help window did not take the keyboard";
+    }
 }
 
 TEST_F(HelpWindowTest, EndingTheProgramClosesIt) {

@@ -4,10 +4,11 @@
 
 class QSocketNotifier;
 
-namespace notice {
+namespace platform {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered by the event loop, so that a
-// notice that is told to end closes as if the user had closed it. One instance per program.
+// program that is told to end (a logout, Ctrl+C in its terminal) closes as if the user had closed
+// it. One instance per program.
 class QuitSignals : public QObject {
     Q_OBJECT
 
@@ -24,4 +25,4 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
-}  // namespace notice
+}  // namespace platform

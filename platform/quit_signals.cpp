@@ -1,4 +1,4 @@
-#include "notice/quit_signals.h"
+#include "platform/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 
-namespace notice {
+namespace platform {
 
 namespace {
 
@@ -60,4 +60,4 @@ QuitSignals::~QuitSignals() {
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-}  // namespace notice
+}  // namespace platform
