@@ -295,4 +295,24 @@ TEST_F(IconWindowTest, ANewPictureReachesTheWindowWithoutAPaint) {
     EXPECT_EQ(shown(), partlyShown);
 }
 
+// A click that lands while the native window is made anew is lost, so a shown icon changes its
+// stacking on the window it has.
+TEST_F(IconWindowTest, ChangingTheStackingKeepsTheNativeWindow) {
+    const WId shown = window.winId();
+    QWindow* handle = Handle();
+    for (bool topMost : {true, false, true}) {
+        SCOPED_TRACE(topMost ? "to the top-most band" : "out of it");
+        window.SetTopMost(topMost);
+        EXPECT_EQ(window.winId(), shown);
+        EXPECT_EQ(Handle(), handle);
+        EXPECT_EQ(Handle()->flags().testFlag(Qt::WindowStaysOnTopHint), topMost);
+        EXPECT_TRUE(window.isVisible());
+    }
+    window.hide();
+    window.SetTopMost(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(Handle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 }  // namespace
