@@ -14,7 +14,7 @@ namespace {
 // with a digit).
 const QString kNoticeNamePrefix = QStringLiteral("org.tockwise.Notice.p");
 
-const QString kPlaceNamePrefix = QStringLiteral("org.tockwise.Notice.Place");
+const QString kPlaceNamePrefix = QStringLiteral("org.tockwise.NoticePlace");
 
 QString NoticeName(std::int64_t process) {
     return kNoticeNamePrefix + QString::number(process);

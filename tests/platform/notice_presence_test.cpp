@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         for (int place : taken) {
             QDBusConnection::sessionBus().unregisterService(
-                QStringLiteral("org.tockwise.Notice.Place") + QString::number(place));
+                QStringLiteral("org.tockwise.NoticePlace") + QString::number(place));
         }
     }
     std::set<int> taken;
@@ -43,7 +43,7 @@ TEST_F(NoticePresenceTest, ThePlacesThatOtherNoticesHoldArePassedOver) {
     Neighbour neighbour;
     for (int place : {1, 2, 4}) {
         ASSERT_TRUE(
-            neighbour.Take(QStringLiteral("org.tockwise.Notice.Place") + QString::number(place)));
+            neighbour.Take(QStringLiteral("org.tockwise.NoticePlace") + QString::number(place)));
     }
     const int place = platform::TakeNoticePlace(64);
     taken.insert(place);
