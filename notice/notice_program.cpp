@@ -18,7 +18,10 @@ int RunNoticeProgram(QApplication& app) {
     platform::QuitSignals quitSignals;
 
     platform::AlarmBus bus;
-    if (!bus.Subscribe() || !RoundTripSessionBus()) {
+    // Another program on the bus could otherwise hand the notice a forged alarm, or tick its
+    // snooze away.
+    if (!bus.SubscribeFrom(QString::fromLatin1(platform::AlarmBus::kClockName)) ||
+        !RoundTripSessionBus()) {
         std::fprintf(stderr,
                      "tw_alarm: no session bus; the clock cannot hand this notice an "
                      "alarm\n");

@@ -25,8 +25,8 @@ constexpr const char* kOpenText = "&Open";
 constexpr const char* kMoveText = "&Move";
 constexpr const char* kCloseText = "&Close\tAlt+F4";
 constexpr int kIconMargin = 8;
-// The clock's icon takes the first place of the bottom row; the notices share the next ones.
-constexpr int kNoticePlaces = 6;
+// The clock's icon takes the first place of the bottom row; the notices take the next ones.
+constexpr int kNoticePlaces = 64;
 constexpr int kScreenFraction = 3;
 constexpr int kNotificationIconSide = 64;
 
@@ -148,19 +148,26 @@ void NoticeWindow::Minimize() {
     icon_.show();
 }
 
-// Several notices may run at once and none knows the others, so each takes a place in the
-// bottom row by its process id; the user can drag it anywhere.
+// Each notice takes the first place in the row that no running notice holds, the row going on
+// upward when the screen is full; the user can drag it anywhere.
 void NoticeWindow::PlaceIcon() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
         return;
     }
     QRect area = screen->availableGeometry();
-    int place = 1 + static_cast<int>(::getpid() % kNoticePlaces);
     int step =
         std::max(icon_.width(), platform::IconWindow::kPictureUnits * icon_.Scale()) + kIconMargin;
-    icon_.move(area.left() + kIconMargin + place * step,
-               area.bottom() - icon_.height() - kIconMargin);
+    int perRow = std::max(2, (area.width() - kIconMargin) / step);
+    int place = platform::TakeNoticePlace(kNoticePlaces);
+    if (place == 0) {
+        // Without the bus, or with every place held, the process id spreads the notices.
+        place = 1 + static_cast<int>(::getpid() % (perRow - 1));
+    }
+    int row = place / perRow;
+    int column = place % perRow;
+    icon_.move(area.left() + kIconMargin + column * step,
+               area.bottom() - icon_.height() - kIconMargin - row * (icon_.height() + kIconMargin));
 }
 
 bool NoticeWindow::eventFilter(QObject* watched, QEvent* event) {

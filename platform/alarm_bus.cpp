@@ -8,12 +8,19 @@ namespace platform {
 AlarmBus::AlarmBus(QObject* parent) : QObject(parent) {}
 
 bool AlarmBus::Subscribe() {
+    return SubscribeFrom(QString());
+}
+
+// QtDBus follows the owner of a well-known name itself (one look-up at the start, then the bus's
+// owner-change signals, which reach it before anything the new owner sends), and passes on only
+// what the owner sends; the bus applies the same rule before a message leaves it.
+bool AlarmBus::SubscribeFrom(const QString& owner) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return false;
     }
     // QtDBus takes the receiving slot only by name.
-    return bus.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+    return bus.connect(owner, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
                        QString::fromLatin1(kMember), this, SLOT(OnSignal(QDBusMessage)));
 }
 

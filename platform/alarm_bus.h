@@ -17,11 +17,16 @@ public:
     static constexpr const char* kPath = "/org/tockwise/AlarmMsg";
     static constexpr const char* kInterface = "org.tockwise.AlarmMsg";
     static constexpr const char* kMember = "AlarmMsg";
+    // The clock's well-known name: only its owner may hand a notice an alarm or tick its minutes.
+    static constexpr const char* kClockName = "org.tockwise.Clock";
 
     explicit AlarmBus(QObject* parent = nullptr);
 
     // Starts receiving; false when there is no session bus.
     bool Subscribe();
+    // Starts receiving only what the owner of that well-known name sends, whoever owns it at the
+    // time; false when there is no session bus.
+    bool SubscribeFrom(const QString& owner);
     // Posts a broadcast; it does not wait for anyone. False when there is no session bus.
     bool Post(std::uint16_t code, std::uint32_t lParam);
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -168,11 +169,17 @@ void IconWindow::SetTopMost(bool topMost) {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
         return;
     }
-    bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    if (visible) {
-        show();
+    // Changing a widget's window flags makes a new native window, and a click that lands in the
+    // meantime is lost; a shown window changes its stacking in place instead. A hidden one
+    // takes no clicks, and gets the stacking that the desktop reads as it is shown.
+    if (!isVisible() || !windowHandle()) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+        return;
     }
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, topMost);
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
 }
 
 void IconWindow::SetDragCursor(std::function<QCursor()> make) {

@@ -14,6 +14,8 @@ namespace {
 // with a digit).
 const QString kNoticeNamePrefix = QStringLiteral("org.tockwise.Notice.p");
 
+const QString kPlaceNamePrefix = QStringLiteral("org.tockwise.NoticePlace");
+
 QString NoticeName(std::int64_t process) {
     return kNoticeNamePrefix + QString::number(process);
 }
@@ -43,15 +45,31 @@ void WithdrawNotice() {
     }
 }
 
+// A name that another program holds is not the notice's: that notice could not take it, has
+// quit without its alarm, and the clock must show the alarm itself.
 bool ClaimNoticeName(std::int64_t process) {
     QDBusConnectionInterface* bus = BusInterface();
-    return !bus || RegisterName(*bus, NoticeName(process));
+    const QString name = NoticeName(process);
+    return !bus || RegisterName(*bus, name) || BusNameProcess(name) != process;
 }
 
 void ReleaseNoticeName(std::int64_t process) {
     if (QDBusConnectionInterface* bus = BusInterface()) {
         bus->unregisterService(NoticeName(process));
     }
+}
+
+int TakeNoticePlace(int places) {
+    QDBusConnectionInterface* bus = BusInterface();
+    if (!bus) {
+        return 0;
+    }
+    for (int place = 1; place <= places; ++place) {
+        if (RegisterName(*bus, kPlaceNamePrefix + QString::number(place))) {
+            return place;
+        }
+    }
+    return 0;
 }
 
 std::vector<RunningNotice> RunningNotices() {

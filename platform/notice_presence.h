@@ -20,10 +20,17 @@ bool AnnounceNotice();
 void WithdrawNotice();
 
 // The clock takes the name of the notice with that process id, so that the notice can no longer
-// take its alarm. False when the notice holds it already: it has taken its alarm.
+// take its alarm. False when the notice holds it already: it has taken its alarm. True also when
+// another program holds it, for the notice cannot take it then.
 bool ClaimNoticeName(std::int64_t process);
 // Gives a name taken by ClaimNoticeName back.
 void ReleaseNoticeName(std::int64_t process);
+
+// Takes the first free place, 1 to places, in the row where notices stand, by holding that
+// place's bus name for as long as this program runs; the bus gives each name to one program
+// only, so notices that start together never share a place. 0 when every place is held or there
+// is no session bus.
+int TakeNoticePlace(int places);
 
 struct RunningNotice {
     std::int64_t process = 0;

@@ -46,7 +46,7 @@ fi
 wait_for "$patience" icon_is alarm && pass "the icon shows the ringing bell" || fail "icon state: $(icon_state)"
 is_above "$icon" && pass "the ringing icon is top-most" || fail "the ringing icon is not top-most"
 
-# A right click snoozes. Leaving the top-most band gives the icon a new X window.
+# A right click snoozes.
 xdotool mousemove --window "$icon" 20 20 click 3
 if wait_for "$patience" icon_is snooze; then
   pass "a right click shows the snooze icon"

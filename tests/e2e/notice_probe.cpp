@@ -1,11 +1,24 @@
-// What the notice's end-to-end test needs beyond xdotool: playing the clock's part of the
-// hand-off, and telling the notice's state from a screenshot of its icon.
+// What the notice's end-to-end tests need beyond xdotool: playing the clock's part of the
+// hand-off (or a stranger's, who forges it), and telling the notice's state from a screenshot of
+// its icon.
 //
 // Usage: notice_probe offer <hour> <minute> <colour> [message line...]
-//          Offers the alarm as the clock does and keeps its block until a notice takes it;
-//          status 0 once taken, 1 when nobody took it.
+//          Offers the alarm as the clock does, holding the clock's bus name, and keeps its block
+//          until a notice takes it; status 0 once taken, 1 when nobody took it.
+//        notice_probe forge-offer <hour> <minute> <colour> [message line...]
+//          The same offer from a program that is not the clock; prints "posted" once it is on
+//          the bus.
+//        notice_probe ticks <count> | forge-ticks <count>
+//          Sends that many minute ticks, as the clock or as a stranger, and returns once they are
+//          on the bus.
+//        notice_probe hold-notice-names <count>
+//          Holds the bus names of the next that many process ids' notices, prints "held", and
+//          waits to be ended.
 //        notice_probe state <icon.png>
 //          Prints alarm, snooze, acked or viewed: the bell's colour, and the letters Z.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
@@ -23,7 +36,56 @@ constexpr int kOfferPatienceMs = 30000;
 // The letters Z of the snooze picture are the only black of the four pictures.
 constexpr double kSnoozeBlackShare = 0.02;
 
-int Offer(int argc, char** argv) {
+// Takes the clock's bus name, so that the notices obey what this probe sends; false when a clock
+// holds it.
+bool ActAsClock() {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->registerService(QString::fromLatin1(platform::AlarmBus::kClockName),
+                                       QDBusConnectionInterface::DontQueueService,
+                                       QDBusConnectionInterface::DontAllowReplacement)
+                          .value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+// Returns once everything sent before has reached the bus.
+void RoundTrip() {
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QString::fromLatin1(platform::AlarmBus::kClockName));
+}
+
+int Ticks(int count, bool forged) {
+    platform::AlarmBus bus;
+    if (!forged && !ActAsClock()) {
+        return 1;
+    }
+    for (int tick = 0; tick < count; ++tick) {
+        bus.Post(alarms::AM_MINUTE_TICK, 0);
+    }
+    RoundTrip();
+    return 0;
+}
+
+// The names a notice of each of the next process ids would take as it takes its alarm.
+int HoldNoticeNames(int count) {
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    if (!lastPid.open(QIODevice::ReadOnly)) {
+        return 1;
+    }
+    const long long last = lastPid.readAll().trimmed().toLongLong();
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus) {
+        return 1;
+    }
+    for (long long process = last + 1; process <= last + count; ++process) {
+        bus->registerService(QStringLiteral("org.tockwise.Notice.p") + QString::number(process),
+                             QDBusConnectionInterface::DontQueueService,
+                             QDBusConnectionInterface::DontAllowReplacement);
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+int Offer(int argc, char** argv, bool forged) {
     if (argc < 5) {
         return 2;
     }
@@ -42,7 +104,8 @@ int Offer(int argc, char** argv) {
 
     platform::SharedBlock block;
     platform::AlarmBus bus;
-    if (!block.Create(bytes.data(), bytes.size()) || !bus.Subscribe()) {
+    if (!block.Create(bytes.data(), bytes.size()) || !bus.Subscribe() ||
+        (!forged && !ActAsClock())) {
         return 1;
     }
     int status = 1;
@@ -54,6 +117,11 @@ int Offer(int argc, char** argv) {
     });
     QTimer::singleShot(kOfferPatienceMs, [] { QCoreApplication::quit(); });
     bus.Post(alarms::AM_NEW_ALARM, block.Handle());
+    if (forged) {
+        RoundTrip();
+        std::printf("posted\n");
+        std::fflush(stdout);
+    }
     QCoreApplication::exec();
     return status;
 }
@@ -93,14 +161,22 @@ int State(const char* file) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::string command = argc > 1 ? argv[1] : "";
-    if (command == "offer") {
-        return Offer(argc, argv);
+    if (command == "offer" || command == "forge-offer") {
+        return Offer(argc, argv, command == "forge-offer");
+    }
+    if ((command == "ticks" || command == "forge-ticks") && argc > 2) {
+        return Ticks(std::atoi(argv[2]), command == "forge-ticks");
+    }
+    if (command == "hold-notice-names" && argc > 2) {
+        return HoldNoticeNames(std::atoi(argv[2]));
     }
     if (command == "state" && argc > 2) {
         return State(argv[2]);
     }
     std::fprintf(stderr,
-                 "usage: notice_probe offer <hour> <minute> <colour> [line...]\n"
+                 "usage: notice_probe offer|forge-offer <hour> <minute> <colour> [line...]\n"
+                 "       notice_probe ticks|forge-ticks <count>\n"
+                 "       notice_probe hold-notice-names <count>\n"
                  "       notice_probe state <icon.png>\n");
     return 2;
 }

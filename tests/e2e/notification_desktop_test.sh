@@ -161,8 +161,7 @@ grep -q '"image-data"' <<<"$call" && pass "the clock face goes as its picture" |
 "$bin/grab_screen" "$shots/notification-beside-bell.png" 2>/dev/null
 
 # A minute's tick, as the clock broadcasts it, brings the reminder.
-dbus-send --session --type=signal /org/tockwise/AlarmMsg org.tockwise.AlarmMsg.AlarmMsg \
-  uint16:0 uint32:0
+"$bin/notice_probe" ticks 1 || fail "the tick was not sent"
 if wait_for 50 eval '[ "$(notify_calls "$mark")" -ge 2 ]'; then
   pass "a reminder posts the notification again"
 else

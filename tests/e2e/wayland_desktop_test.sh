@@ -33,10 +33,20 @@ clock_on_bus() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.tockwise.Clock 2>/dev/null | grep -q 'boolean true'
 }
+# The program that holds the clock's name on the test's bus: it can be another process than the
+# one the test started.
+clock_name_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.tockwise.Clock 2>/dev/null |
+    sed -n 's/.*uint32 //p'
+}
+# Ends the clock, and whatever holds its name, so that a probe can play the clock afterwards.
 stop_clock() {
-  kill "$clock" 2>/dev/null
+  local owner
+  owner=$(clock_name_owner)
+  kill "$clock" ${owner:+"$owner"} 2>/dev/null
   wait "$clock" 2>/dev/null
-  wait_for 50 eval '! clock_on_bus'
+  wait_for 50 eval '! clock_on_bus' || fail "the clock's name is still held"
 }
 
 # The clock at 2026-03-07 09:58:30 through libfaketime itself: the faketime wrapper needs a named

@@ -41,6 +41,9 @@ protected:
             GTEST_SKIP() << "no session bus; ctest runs this under dbus-run-session";
         }
         ASSERT_TRUE(clock.Subscribe());
+        // The notices obey only the clock's name, which the test holds as it plays the clock.
+        ASSERT_TRUE(QDBusConnection::sessionBus().registerService(
+            QString::fromLatin1(platform::AlarmBus::kClockName)));
     }
 
     void TearDown() override {

@@ -295,4 +295,41 @@ TEST_F(IconWindowTest, ANewPictureReachesTheWindowWithoutAPaint) {
     EXPECT_EQ(shown(), partlyShown);
 }
 
+// Counts the times a window was hidden.
+class HideCounter : public QObject {
+public:
+    int hidden = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        hidden += event->type() == QEvent::Hide ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A click that lands while the icon is taken off the screen and its native window made anew is
+// lost, so a shown icon changes its stacking on the window it has, without being hidden.
+TEST_F(IconWindowTest, ChangingTheStackingKeepsTheShownWindow) {
+    const WId shown = window.winId();
+    QWindow* handle = Handle();
+    HideCounter counter;
+    window.installEventFilter(&counter);
+    for (bool topMost : {true, false, true}) {
+        SCOPED_TRACE(topMost ? "to the top-most band" : "out of it");
+        window.SetTopMost(topMost);
+        EXPECT_EQ(counter.hidden, 0);
+        EXPECT_EQ(window.winId(), shown);
+        EXPECT_EQ(Handle(), handle);
+        EXPECT_EQ(Handle()->flags().testFlag(Qt::WindowStaysOnTopHint), topMost);
+        EXPECT_TRUE(window.isVisible());
+    }
+    window.removeEventFilter(&counter);
+
+    window.hide();
+    window.SetTopMost(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(Handle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 }  // namespace
