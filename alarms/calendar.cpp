@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "alarms/week_days.h"
+
 namespace alarms {
 
 namespace {
@@ -114,6 +116,10 @@ void AdvanceAlarm(AlarmRecord& record, std::uint16_t rule) {
     // A damaged record can carry a day past its year's end; carrying it into the following
     // year first keeps every rule moving the alarm forward.
     AddDays(record, 0);
+    if (IsWeekDaysRule(rule)) {
+        MoveToChosenDay(record, DaysOfRule(rule), true);
+        return;
+    }
     switch (rule) {
         case Once:
             return;

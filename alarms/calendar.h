@@ -52,7 +52,8 @@ std::uint16_t FromDialHour(std::uint16_t hour, bool pm);
 std::string TwelveHourText(std::uint16_t hour, std::uint16_t minute);
 
 // Moves the record to its next occurrence by rule, counted from the occurrence that fired.
-// Once leaves the record as it is: its caller removes it.
+// Once leaves the record as it is: its caller removes it. A rule of chosen days of the week
+// moves it to the next chosen day.
 void AdvanceAlarm(AlarmRecord& record, std::uint16_t rule);
 
 }  // namespace alarms

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "alarms/calendar.h"
+#include "alarms/week_days.h"
 
 namespace {
 
@@ -176,6 +177,16 @@ TEST(AdvanceAlarm, MovesEachRuleToItsNextOccurrence) {
         {"custom 10 across a leap year's end", 1996, 360, 10, 1997, 4},
         {"once is left for the caller to remove", 1995, 100, Once, 1995, 100},
         {"a damaged day past the year's end is carried over first", 1995, 400, Daily, 1996, 36},
+        {"weekdays from Friday 11 December 2026 to Monday 14", 2026, 344,
+         WeekDaysRule(kMondayToFriday), 2026, 347},
+        {"weekends from Friday 25 December 2026 to Saturday 26", 2026, 358,
+         WeekDaysRule(kSaturdayAndSunday), 2026, 359},
+        {"weekdays from Thursday 31 December 2026 into 1 January", 2026, 364,
+         WeekDaysRule(kMondayToFriday), 2027, 0},
+        {"Mondays from Thursday 31 December 2026 to 4 January", 2026, 364, WeekDaysRule(0x01), 2027,
+         3},
+        {"Tuesdays from 29 February 2028 a week on", 2028, 59, WeekDaysRule(0x02), 2028, 66},
+        {"every day of the week is daily", 2026, 364, WeekDaysRule(kEveryWeekDay), 2027, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +218,68 @@ TEST(AdvanceAlarm, KeepsTimeRuleColourAndMessage) {
     record.year = before.year;
     record.dayOfYear = before.dayOfYear;
     EXPECT_TRUE(SameContent(record, before));
+}
+
+TEST(WeekDays, DayOfWeekAndTheRuleCodes) {
+    struct Day {
+        const char* name;
+        std::uint16_t year, dayOfYear;
+        int dayOfWeek;
+    };
+    const Day days[] = {
+        {"1 January of year 1, a Monday", 1, 0, 0},
+        {"Sunday 13 December 2026", 2026, 346, 6},
+        {"Tuesday 29 February 2028", 2028, 59, 1},
+        {"Friday 1 January 2027", 2027, 0, 4},
+    };
+    for (const Day& d : days) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(DayOfWeek(d.year, d.dayOfYear), d.dayOfWeek);
+    }
+
+    struct Code {
+        const char* name;
+        std::uint16_t frequency;
+        bool isWeekDays;
+    };
+    const Code codes[] = {
+        {"weekdays", WeekDaysRule(kMondayToFriday), true},
+        {"Sunday alone", WeekDaysRule(0x40), true},
+        {"no day at all", kWeekDaysRule, false},
+        {"a stray bit above the days", kWeekDaysRule | 0x80, false},
+        {"once", Once, false},
+        {"annually", Annually, false},
+        {"every 364 days", 364, false},
+    };
+    for (const Code& c : codes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsWeekDaysRule(c.frequency), c.isWeekDays);
+    }
+    EXPECT_EQ(DaysOfRule(WeekDaysRule(kSaturdayAndSunday)), kSaturdayAndSunday);
+}
+
+// The first ring of a new alarm is on the first chosen day at or after the date it was given.
+TEST(WeekDays, TheFirstRingIsOnAChosenDayAtOrAfterTheDate) {
+    struct Case {
+        const char* name;
+        WeekDays days;
+        std::uint16_t year, dayOfYear, firstYear, firstDay;
+    };
+    const Case cases[] = {
+        {"weekdays given a Friday ring that Friday", kMondayToFriday, 2026, 344, 2026, 344},
+        {"weekdays given a Sunday ring on Monday", kMondayToFriday, 2026, 346, 2026, 347},
+        {"weekends given Thursday 31 December ring on 2 January", kSaturdayAndSunday, 2026, 364,
+         2027, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRecord record;
+        record.year = c.year;
+        record.dayOfYear = c.dayOfYear;
+        MoveToChosenDay(record, c.days, false);
+        EXPECT_EQ(record.year, c.firstYear);
+        EXPECT_EQ(record.dayOfYear, c.firstDay);
+    }
 }
 
 }  // namespace
