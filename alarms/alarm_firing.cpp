@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "platform/wait_cursor.h"
 #include "resources/clock_strings.h"
+#include "resources/notice_strings.h"
 
 namespace alarms {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr unsigned kAlarmSoundFlags = platform::kSndAsync | platform::kSndNoStop;
 constexpr std::uint16_t kMonthsInYear = 12;
-constexpr char kNoMessageText[] = "No Message Recorded.";
 
 // Frees the offered block, if one was made, and lets the due test run again.
 void ReleaseBlock(HandOff& handOff, FiringPlatform& platform) {
@@ -266,7 +266,8 @@ void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
 std::string AlarmItselfText(const AlarmRecord& alarm) {
     const std::string_view message = MessageBytes(alarm);
     return "Date: " + DateText(alarm) + "\nTime: " + TwelveHourText(alarm.hour, alarm.minute) +
-           "\n\n" + (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
+           "\n\n" +
+           (message.empty() ? std::string(resources::kNoMessageText) : MessageToUtf8(message));
 }
 
 }  // namespace alarms
