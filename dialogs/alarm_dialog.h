@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
-#include "dialogs/alarm_entry.h"
 
 namespace Ui {
 class AlarmDialog;
@@ -23,7 +23,7 @@ class AlarmDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
+    AlarmDialog(QWidget* parent, alarms::AlarmStore& store, alarms::NewAlarmDefaultsSource now,
                 platform::HelpWindow& help);
     ~AlarmDialog() override;
 
@@ -35,8 +35,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void ShowEntries(const AlarmEntries& entries);
-    AlarmEntries ReadEntries() const;
+    void ShowEntries(const alarms::AlarmEntries& entries);
+    alarms::AlarmEntries ReadEntries() const;
     void Ok();
     void ChooseColour();
     void Help();
@@ -44,7 +44,7 @@ private:
 
     std::unique_ptr<Ui::AlarmDialog> ui_;
     alarms::AlarmStore& store_;
-    NewAlarmDefaultsSource now_;
+    alarms::NewAlarmDefaultsSource now_;
     platform::HelpWindow& help_;
     bool editing_ = false;
     bool ended_ = false;
@@ -56,6 +56,6 @@ private:
 // Runs the dialog modally: a new alarm, or while the store's EditingAlarm is set the alarm under
 // edit. now gives the clock's current time sample.
 void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                       const NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                       const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help);
 
 }  // namespace dialogs

@@ -51,7 +51,8 @@ ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
 }  // namespace
 
 ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                                       NewAlarmDefaultsSource now, platform::HelpWindow& help)
+                                       alarms::NewAlarmDefaultsSource now,
+                                       platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::ModifyDialog>()),
       store_(store),
@@ -192,7 +193,7 @@ void ModifyAlarmsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void RunModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                           const NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
+                           const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
     ModifyAlarmsDialog dialog(parent, store, now, help);
     dialog.exec();
 }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
-#include "dialogs/alarm_entry.h"
 
 namespace Ui {
 class ModifyDialog;
@@ -23,8 +23,8 @@ class ModifyAlarmsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
-                       platform::HelpWindow& help);
+    ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
+                       alarms::NewAlarmDefaultsSource now, platform::HelpWindow& help);
     ~ModifyAlarmsDialog() override;
 
     // Builds the list again from the alarm file, keeping the selected line where it is still
@@ -50,14 +50,14 @@ private:
 
     std::unique_ptr<Ui::ModifyDialog> ui_;
     alarms::AlarmStore& store_;
-    NewAlarmDefaultsSource now_;
+    alarms::NewAlarmDefaultsSource now_;
     platform::HelpWindow& help_;
     bool editing_ = false;
 };
 
 // Runs the dialog modally. now gives the clock's current time sample, for the alarms edited.
 void RunModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                           const NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                           const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help);
 
 // Refreshes every open Modify Alarms dialog; the clock calls it after an alarm fired.
 void RefreshAlarmLists();
