@@ -19,9 +19,7 @@ int RunClockProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Tockwise"));
     app.setQuitOnLastWindowClosed(false);
     platform::QtMessageBoxPresenter messageBoxes;
-    platform::QtBusyIndicator busy;
     platform::ScopedMessageBoxPresenter messageBoxScope(&messageBoxes);
-    platform::ScopedBusyIndicator busyScope(&busy);
 
     // The window is made while the bus answers the claim, and shows only once the name is ours.
     std::future<platform::InstanceClaim> claim =

@@ -49,7 +49,7 @@ std::string NoticePath() {
 }  // namespace
 
 ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
-    : state_(state), clock_(clock), help_(platform::SiblingFileName("HLP")) {
+    : state_(state), clock_(clock), help_(platform::SiblingFileName("HLP"), busy_) {
     face_ = QImage(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
                    QImage::Format_RGB32);
     face_.fill(Qt::lightGray);
@@ -268,10 +268,10 @@ void ClockWindow::RunDialog(int command) {
             RunOptions();
             break;
         case kSetAlarmCommand:
-            dialogs::RunSetAlarmDialog(&icon_, state_.Store, now, help_);
+            dialogs::RunSetAlarmDialog(&icon_, state_.Store, now, busy_, help_);
             break;
         case kModifyAlarmsCommand:
-            dialogs::RunModifyAlarmsDialog(&icon_, state_.Store, now, help_);
+            dialogs::RunModifyAlarmsDialog(&icon_, state_.Store, now, busy_, help_);
             break;
         default:
             break;
@@ -282,7 +282,7 @@ void ClockWindow::RunDialog(int command) {
 // clock's from then on.
 void ClockWindow::RunOptions() {
     alarms::SoundSettings settings = state_.Sounds;
-    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, help_);
+    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, busy_, help_);
     state_.Sounds = std::move(settings);
 }
 
@@ -398,6 +398,14 @@ void ClockWindow::ShowAlarmItself(const alarms::AlarmRecord& alarm) {
 
 void ClockWindow::ShowFileError() {
     platform::ShowMessageBox(&icon_, platform::kMsgFileError, platform::kMbIconHand);
+}
+
+void ClockWindow::ShowWait() {
+    busy_.ShowWait();
+}
+
+void ClockWindow::RestorePrevious() {
+    busy_.RestorePrevious();
 }
 
 }  // namespace clockapp

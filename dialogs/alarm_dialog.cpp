@@ -68,11 +68,13 @@ std::vector<alarms::MessageLine> LaidOutLines(QPlainTextEdit& field) {
 }  // namespace
 
 AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                         alarms::NewAlarmDefaultsSource now, platform::HelpWindow& help)
+                         alarms::NewAlarmDefaultsSource now, platform::BusyIndicator& busy,
+                         platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::AlarmDialog>()),
       store_(store),
       now_(std::move(now)),
+      busy_(busy),
       help_(help),
       editing_(store.EditingAlarm) {
     ui_->setupUi(this);
@@ -173,15 +175,15 @@ void AlarmDialog::Ok() {
     }
     // A record that could not be written stays in the open dialog, where OK can try again.
     if (editing_) {
-        if (!ReplaceAlarmShowingError(this, store_, store_.CurrentAlarm, check.record)) {
+        if (!ReplaceAlarmShowingError(busy_, this, store_, store_.CurrentAlarm, check.record)) {
             return;
         }
         alarms::SetCurrentAlarm(store_, check.record);
     } else {
-        if (!AppendAlarmShowingError(store_, check.record)) {
+        if (!AppendAlarmShowingError(busy_, store_, check.record)) {
             return;
         }
-        store_.AlarmPending = SelectNextAlarmShowingError(store_);
+        store_.AlarmPending = SelectNextAlarmShowingError(busy_, store_);
     }
     ended_ = true;
     help_.ShowHelp(this, "0");
@@ -229,8 +231,9 @@ void AlarmDialog::Help() {
 }
 
 void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                       const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
-    AlarmDialog dialog(parent, store, now, help);
+                       const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                       platform::HelpWindow& help) {
+    AlarmDialog dialog(parent, store, now, busy, help);
     dialog.exec();
 }
 

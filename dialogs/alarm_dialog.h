@@ -6,6 +6,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
+#include "platform/wait_cursor.h"
 
 namespace Ui {
 class AlarmDialog;
@@ -24,7 +25,7 @@ class AlarmDialog final : public QDialog {
 
 public:
     AlarmDialog(QWidget* parent, alarms::AlarmStore& store, alarms::NewAlarmDefaultsSource now,
-                platform::HelpWindow& help);
+                platform::BusyIndicator& busy, platform::HelpWindow& help);
     ~AlarmDialog() override;
 
     // Cancel, also Esc and closing the window.
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Ui::AlarmDialog> ui_;
     alarms::AlarmStore& store_;
     alarms::NewAlarmDefaultsSource now_;
+    platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;
     bool editing_ = false;
     bool ended_ = false;
@@ -56,6 +58,7 @@ private:
 // Runs the dialog modally: a new alarm, or while the store's EditingAlarm is set the alarm under
 // edit. now gives the clock's current time sample.
 void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                       const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                       const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                       platform::HelpWindow& help);
 
 }  // namespace dialogs

@@ -6,6 +6,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
+#include "platform/wait_cursor.h"
 
 namespace Ui {
 class ModifyDialog;
@@ -24,7 +25,8 @@ class ModifyAlarmsDialog final : public QDialog {
 
 public:
     ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                       alarms::NewAlarmDefaultsSource now, platform::HelpWindow& help);
+                       alarms::NewAlarmDefaultsSource now, platform::BusyIndicator& busy,
+                       platform::HelpWindow& help);
     ~ModifyAlarmsDialog() override;
 
     // Builds the list again from the alarm file, keeping the selected line where it is still
@@ -51,13 +53,15 @@ private:
     std::unique_ptr<Ui::ModifyDialog> ui_;
     alarms::AlarmStore& store_;
     alarms::NewAlarmDefaultsSource now_;
+    platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;
     bool editing_ = false;
 };
 
 // Runs the dialog modally. now gives the clock's current time sample, for the alarms edited.
 void RunModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                           const alarms::NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                           const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                           platform::HelpWindow& help);
 
 // Refreshes every open Modify Alarms dialog; the clock calls it after an alarm fired.
 void RefreshAlarmLists();

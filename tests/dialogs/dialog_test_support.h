@@ -33,7 +33,7 @@ struct AlarmStoreFolder {
         {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"}};
     testsupport::MessageBoxRecorder boxes;
     testsupport::WaitCursorRecorder cursors;
-    platform::HelpWindow help{platform::SiblingFileName("HLP")};
+    platform::HelpWindow help{platform::SiblingFileName("HLP"), cursors};
     alarms::NewAlarmDefaults now = SaturdayMorning();
     alarms::NewAlarmDefaultsSource clock = [this] { return now; };
 
