@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "platform/wait_cursor.h"
 #include "resources/clock_strings.h"
+#include "resources/notice_strings.h"
 
 namespace alarms {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr unsigned kAlarmSoundFlags = platform::kSndAsync | platform::kSndNoStop;
 constexpr std::uint16_t kMonthsInYear = 12;
-constexpr char kNoMessageText[] = "No Message Recorded.";
 
 // Frees the offered block, if one was made, and lets the due test run again.
 void ReleaseBlock(HandOff& handOff, FiringPlatform& platform) {
@@ -95,11 +95,11 @@ struct FiredAlarmMove {
 // Removes or moves on the fired alarm in the file and selects the next alarm, each under the
 // wait cursor. While the file cannot be written the fired alarm is held back from firing again,
 // and no alarm is pending.
-FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const AlarmRecord& fired,
-                                const AlarmTime& firedAt) {
+FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
+                                const AlarmRecord& fired, const AlarmTime& firedAt) {
     FiredAlarmMove move;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(platform);
         move.update = UpdateAlarmFile(store, fired, firedAt);
     }
     if (!move.update.written) {
@@ -110,7 +110,7 @@ FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, const Alarm
     }
     handOff.Unwritten.reset();
     if (move.update.remaining) {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(platform);
         const AlarmSelection selection = SelectNextAlarm(store);
         store.AlarmPending = selection.selected;
         move.selectionDamaged = selection.damaged;
@@ -140,7 +140,7 @@ void RetryRewrite(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
     }
     handOff.TicksSinceRewrite = 0;
     const AlarmRecord fired = *handOff.Unwritten;
-    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, handOff.FiredAt);
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, platform, fired, handOff.FiredAt);
     if (move.selectionDamaged) {
         platform.ShowFileError();
     }
@@ -179,7 +179,7 @@ void FireAlarm(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
     store.AlarmPending = false;
     const AlarmRecord fired = store.CurrentAlarm;
     BeginHandOff(handOff, platform, fired);
-    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, fired, now);
+    const FiredAlarmMove move = MoveFiredAlarmOn(store, handOff, platform, fired, now);
     // The box runs its own event loop, in which ticks and messages go on; so it comes last,
     // once the clock's state is whole.
     if (move.selectionDamaged) {
@@ -266,7 +266,8 @@ void WatchHandOff(AlarmStore& store, HandOff& handOff, FiringPlatform& platform)
 std::string AlarmItselfText(const AlarmRecord& alarm) {
     const std::string_view message = MessageBytes(alarm);
     return "Date: " + DateText(alarm) + "\nTime: " + TwelveHourText(alarm.hour, alarm.minute) +
-           "\n\n" + (message.empty() ? std::string(kNoMessageText) : MessageToUtf8(message));
+           "\n\n" +
+           (message.empty() ? std::string(resources::kNoMessageText) : MessageToUtf8(message));
 }
 
 }  // namespace alarms

@@ -10,6 +10,7 @@
 #include "alarms/alarm_protocol.h"
 #include "alarms/alarm_record.h"
 #include "alarms/alarm_store.h"
+#include "platform/wait_cursor.h"
 
 // The clock's side of an alarm that falls due: the due test, the firing step that starts a new
 // notice (tw_alarm) and hands it the alarm in a shared block, and the clock's handling of
@@ -18,10 +19,9 @@ namespace alarms {
 
 // What firing asks of the desktop. The clock implements it with its sound, program start,
 // shared block, bus and message boxes; tests record the calls.
-class FiringPlatform {
+// Shows the wait cursor (platform::BusyIndicator) while the alarm file is read or rewritten.
+class FiringPlatform : public platform::BusyIndicator {
 public:
-    virtual ~FiringPlatform() = default;
-
     // flags: platform::SoundFlags.
     virtual void PlaySound(std::string_view path, unsigned flags) = 0;
     // Starts a new notice from the clock's own folder. Returns a number for this start,

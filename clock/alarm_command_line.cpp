@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "alarms/calendar.h"
-#include "dialogs/message_wrap.h"
+#include "alarms/message_wrap.h"
 
 namespace clockapp {
 
@@ -115,24 +115,26 @@ std::optional<DateFields> ReadDate(std::string_view text) {
     return fields;
 }
 
-// The next date on which the minute hour:minute is still ahead of now.
-DateFields DefaultDate(const LocalMinute& now, int hour, int minute) {
+DateFields Today(const LocalMinute& now) {
+    return {std::to_string(now.year), now.month, alarms::TwoDigitText(now.day)};
+}
+
+// The date on which the clock time hour:minute next comes: today while it is still ahead of
+// now, tomorrow once it has come.
+DateFields NextDateAt(const LocalMinute& now, int hour, int minute) {
     const bool ahead = hour > now.hour || (hour == now.hour && minute > now.minute);
-    std::uint16_t year = now.year;
-    int month = now.month;
-    int day = now.day;
-    if (!ahead) {
-        std::uint16_t dayOfYear = alarms::MonthDayToDay(static_cast<std::uint16_t>(day),
-                                                        static_cast<std::uint16_t>(month), year);
-        if (++dayOfYear >= alarms::YearLength(year)) {
-            dayOfYear = 0;
-            ++year;
-        }
-        const alarms::MonthDay date = alarms::DayToMonthDay(dayOfYear, year);
-        month = date.month;
-        day = date.day + 1;
+    if (ahead) {
+        return Today(now);
     }
-    return {std::to_string(year), month, alarms::TwoDigitText(day)};
+    std::uint16_t year = now.year;
+    std::uint16_t dayOfYear = alarms::MonthDayToDay(static_cast<std::uint16_t>(now.day),
+                                                    static_cast<std::uint16_t>(now.month), year);
+    if (++dayOfYear >= alarms::YearLength(year)) {
+        dayOfYear = 0;
+        ++year;
+    }
+    const alarms::MonthDay date = alarms::DayToMonthDay(dayOfYear, year);
+    return {std::to_string(year), date.month, alarms::TwoDigitText(date.day + 1)};
 }
 
 std::optional<std::uint32_t> ReadColour(std::string_view text) {
@@ -156,7 +158,7 @@ std::string StoredMessageOf(std::string_view text) {
     while (text.ends_with('\n') || text.ends_with('\r')) {
         text.remove_suffix(1);
     }
-    std::vector<dialogs::MessageLine> lines;
+    std::vector<alarms::MessageLine> lines;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
@@ -171,7 +173,7 @@ std::string StoredMessageOf(std::string_view text) {
         }
         start = end + 1;
     }
-    return dialogs::StoredMessage(lines);
+    return alarms::StoredMessage(lines);
 }
 
 }  // namespace
@@ -273,8 +275,8 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
     return read;
 }
 
-dialogs::NewAlarmDefaults TodayOf(const LocalMinute& now) {
-    dialogs::NewAlarmDefaults today;
+alarms::NewAlarmDefaults TodayOf(const LocalMinute& now) {
+    alarms::NewAlarmDefaults today;
     today.year = now.year;
     today.month = now.month;
     today.hours = static_cast<float>(now.hour) + static_cast<float>(now.minute) / 60.0f;
@@ -294,7 +296,7 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
         return add;
     }
     PutOnDial(*time);
-    dialogs::AlarmEntries& entries = add.entries;
+    alarms::AlarmEntries& entries = add.entries;
     entries.hourText = time->hour;
     entries.minuteText = time->minute;
     entries.pm = *time->pm;
@@ -313,12 +315,12 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
     } else {
         const int hour = std::stoi(time->hour);
         const int minute = std::stoi(time->minute);
-        // A time the dialog refuses is refused before the date counts.
+        // A time the dialog refuses is refused before the date counts: any date serves it.
         const bool onDial = hour >= 1 && hour <= 12 && minute <= 59;
-        date = onDial ? DefaultDate(
+        date = onDial ? NextDateAt(
                             now, alarms::FromDialHour(static_cast<std::uint16_t>(hour), *time->pm),
                             minute)
-                      : DefaultDate(now, 24, 0);
+                      : Today(now);
     }
     entries.yearText = date->year;
     entries.month = date->month;
@@ -329,9 +331,9 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
         const auto* named = std::find(std::begin(kRepeatNames), std::end(kRepeatNames), rule);
         if (named != std::end(kRepeatNames)) {
             entries.frequency =
-                static_cast<dialogs::FrequencyChoice>(named - std::begin(kRepeatNames));
+                static_cast<alarms::FrequencyChoice>(named - std::begin(kRepeatNames));
         } else if (AllDigits(rule)) {
-            entries.frequency = dialogs::FrequencyChoice::Custom;
+            entries.frequency = alarms::FrequencyChoice::Custom;
             entries.customDaysText = rule;
         } else {
             add.error = "the repeat " + Quoted(*command.repeat) +

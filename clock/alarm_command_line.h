@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/alarm_entry.h"
+#include "alarms/alarm_entry.h"
 
 // The alarm commands of the clock's command line, read into what they ask: --add TIME with its
 // date, repeat, message and colour; --list [--json]; --delete N.
@@ -49,7 +49,7 @@ struct LocalMinute {
 };
 
 struct AddEntries {
-    dialogs::AlarmEntries entries;
+    alarms::AlarmEntries entries;
     std::string error;  // a usage error when not empty
 };
 
@@ -61,6 +61,6 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
                          std::string_view messageText);
 
 // The dialog's idea of today at the present minute, for its checks.
-dialogs::NewAlarmDefaults TodayOf(const LocalMinute& now);
+alarms::NewAlarmDefaults TodayOf(const LocalMinute& now);
 
 }  // namespace clockapp

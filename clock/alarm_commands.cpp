@@ -4,11 +4,11 @@
 #include <optional>
 #include <system_error>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_rewrite.h"
 #include "alarms/sound_settings.h"
 #include "clock/alarm_listing.h"
-#include "dialogs/alarm_entry.h"
 #include "platform/file_lock.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
@@ -89,7 +89,7 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
     if (!add.error.empty()) {
         return Failed(kAlarmCommandBadInput, UsageError(add.error));
     }
-    const dialogs::EntryCheck check = dialogs::CheckAlarmEntries(add.entries, TodayOf(world.now));
+    const alarms::EntryCheck check = alarms::CheckAlarmEntries(add.entries, TodayOf(world.now));
     if (check.failure) {
         return Failed(kAlarmCommandBadInput, BoxMessage(*check.failure));
     }

@@ -7,7 +7,7 @@
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_line.h"
 #include "alarms/calendar.h"
-#include "dialogs/message_wrap.h"
+#include "alarms/message_wrap.h"
 
 namespace clockapp {
 
@@ -66,8 +66,7 @@ std::string AlarmJson(std::size_t number, const alarms::AlarmRecord& record) {
                   (record.colour >> 8) & 0xFF, (record.colour >> 16) & 0xFF);
     return "{\"number\": " + std::to_string(number) + ", \"date\": " + JsonString(dateText) +
            ", \"time\": " + JsonString(timeText) + ", \"repeat\": " + RepeatJson(record.frequency) +
-           ", \"message\": " +
-           JsonString(dialogs::MessageForEditing(alarms::MessageBytes(record))) +
+           ", \"message\": " + JsonString(alarms::MessageForEditing(alarms::MessageBytes(record))) +
            ", \"colour\": " + JsonString(colourText) + "}";
 }
 

@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_store.h"
 #include "clock/clock_window.h"
+#include "platform/alarm_bus.h"
 #include "platform/file_locations.h"
 #include "platform/message_box.h"
 #include "platform/program_start.h"
@@ -14,21 +15,15 @@
 
 namespace clockapp {
 
-namespace {
-constexpr const char* kClockBusName = "org.tockwise.Clock";
-}
-
 int RunClockProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Tockwise"));
     app.setQuitOnLastWindowClosed(false);
     platform::QtMessageBoxPresenter messageBoxes;
-    platform::QtBusyIndicator busy;
     platform::ScopedMessageBoxPresenter messageBoxScope(&messageBoxes);
-    platform::ScopedBusyIndicator busyScope(&busy);
 
     // The window is made while the bus answers the claim, and shows only once the name is ours.
     std::future<platform::InstanceClaim> claim =
-        platform::ClaimInstanceNameAside(QString::fromLatin1(kClockBusName));
+        platform::ClaimInstanceNameAside(QString::fromLatin1(platform::AlarmBus::kClockName));
     ClockState state;
     state.Store.Paths = alarms::CurrentStorePaths();
     state.ShippedSounds = platform::ShippedSoundsFolder(platform::SiblingFileName("HLP"));

@@ -22,7 +22,7 @@ void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& c
 
     alarms::AlarmSelection selection;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(platform);
         selection = alarms::SelectNextAlarm(state.Store);
     }
     state.Store.AlarmPending = selection.selected;

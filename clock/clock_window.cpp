@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 
 #include "alarms/alarm_protocol.h"
 #include "clock/clock_face.h"
@@ -33,8 +32,6 @@ namespace clockapp {
 namespace {
 
 constexpr int kCommandCount = 5;
-constexpr const char* kMoveText = "&Move";
-constexpr const char* kCloseText = "&Close\tAlt+F4";
 constexpr const char* kNoticeProgram = "tw_alarm";
 constexpr const char* kAlarmItselfTitle = "Tockwise Alarm";
 
@@ -45,15 +42,14 @@ QString MenuText(int command) {
 
 // The notice lies beside the clock's program file, wherever the settings live.
 std::string NoticePath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (self.parent_path() / kNoticeProgram).string();
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    return (folder / kNoticeProgram).string();
 }
 
 }  // namespace
 
 ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
-    : state_(state), clock_(clock), help_(platform::SiblingFileName("HLP")) {
+    : state_(state), clock_(clock), help_(platform::SiblingFileName("HLP"), busy_) {
     face_ = QImage(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
                    QImage::Format_RGB32);
     face_.fill(Qt::lightGray);
@@ -181,10 +177,10 @@ void ClockWindow::DefaultHandling(const ClockMessage& message) {
 
 void ClockWindow::BuildMenu() {
     menu_ = std::make_unique<QMenu>();
-    menu_->addAction(QString::fromUtf8(kMoveText), this,
+    menu_->addAction(QString::fromUtf8(resources::kMoveMenuText), this,
                      [this] { Send(ClockMessageKind::SystemCommand, kMoveCommand); });
     menu_->addSeparator();
-    menu_->addAction(QString::fromUtf8(kCloseText), this,
+    menu_->addAction(QString::fromUtf8(resources::kCloseMenuText), this,
                      [this] { Send(ClockMessageKind::SystemCommand, kCloseCommand); });
     menu_->addSeparator();
     // The commands go in from the last to the first, so that the menu reads from Modify Alarms
@@ -255,14 +251,14 @@ void ClockWindow::PlaySound(std::string_view path, unsigned flags) {
 }
 
 void ClockWindow::RunDialog(int command) {
-    const dialogs::NewAlarmDefaultsSource now = [this] {
+    const alarms::NewAlarmDefaultsSource now = [this] {
         const TimeSample& sample = state_.Sample;
-        return dialogs::NewAlarmDefaults{sample.year,
-                                         sample.month,
-                                         sample.hours,
-                                         sample.hourText.data(),
-                                         sample.minuteText.data(),
-                                         sample.dayText.data()};
+        return alarms::NewAlarmDefaults{sample.year,
+                                        sample.month,
+                                        sample.hours,
+                                        sample.hourText.data(),
+                                        sample.minuteText.data(),
+                                        sample.dayText.data()};
     };
     switch (command) {
         case kAboutCommand:
@@ -272,10 +268,10 @@ void ClockWindow::RunDialog(int command) {
             RunOptions();
             break;
         case kSetAlarmCommand:
-            dialogs::RunSetAlarmDialog(&icon_, state_.Store, now, help_);
+            dialogs::RunSetAlarmDialog(&icon_, state_.Store, now, busy_, help_);
             break;
         case kModifyAlarmsCommand:
-            dialogs::RunModifyAlarmsDialog(&icon_, state_.Store, now, help_);
+            dialogs::RunModifyAlarmsDialog(&icon_, state_.Store, now, busy_, help_);
             break;
         default:
             break;
@@ -286,7 +282,7 @@ void ClockWindow::RunDialog(int command) {
 // clock's from then on.
 void ClockWindow::RunOptions() {
     alarms::SoundSettings settings = state_.Sounds;
-    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, help_);
+    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, busy_, help_);
     state_.Sounds = std::move(settings);
 }
 
@@ -402,6 +398,14 @@ void ClockWindow::ShowAlarmItself(const alarms::AlarmRecord& alarm) {
 
 void ClockWindow::ShowFileError() {
     platform::ShowMessageBox(&icon_, platform::kMsgFileError, platform::kMbIconHand);
+}
+
+void ClockWindow::ShowWait() {
+    busy_.ShowWait();
+}
+
+void ClockWindow::RestorePrevious() {
+    busy_.RestorePrevious();
 }
 
 }  // namespace clockapp

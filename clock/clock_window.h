@@ -14,6 +14,7 @@
 #include "platform/help_window.h"
 #include "platform/icon_window.h"
 #include "platform/process_handle.h"
+#include "platform/qt_feedback.h"
 #include "platform/second_ticker.h"
 #include "platform/shared_block.h"
 #include "platform/sound.h"
@@ -66,6 +67,8 @@ public:
     void PostAlarmMsg(std::uint16_t code, std::uint32_t lParam) override;
     void ShowAlarmItself(const alarms::AlarmRecord& alarm) override;
     void ShowFileError() override;
+    void ShowWait() override;
+    void RestorePrevious() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,7 @@ private:
     platform::IconWindow icon_;
     platform::SecondTicker ticker_;
     platform::SoundPlayer sound_;
+    platform::QtBusyIndicator busy_;
     platform::HelpWindow help_;
     platform::AlarmBus bus_;
     platform::SharedBlock block_;

@@ -8,10 +8,10 @@
 #include <QTextLayout>
 #include <array>
 
+#include "alarms/message_wrap.h"
 #include "dialogs/alarm_colour.h"
 #include "dialogs/button_faces.h"
 #include "dialogs/dialog_placement.h"
-#include "dialogs/message_wrap.h"
 #include "dialogs/store_changes.h"
 #include "platform/help_window.h"
 #include "platform/message_box.h"
@@ -35,8 +35,8 @@ QString Text(std::string_view text) {
 
 // The lines of the field as it has laid them out on the screen. Shift+Enter puts a line
 // separator into the text, which ends a line as Enter does.
-std::vector<MessageLine> LaidOutLines(QPlainTextEdit& field) {
-    std::vector<MessageLine> lines;
+std::vector<alarms::MessageLine> LaidOutLines(QPlainTextEdit& field) {
+    std::vector<alarms::MessageLine> lines;
     QTextDocument* document = field.document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         // Asking for the block's place lays it out, also where it is scrolled out of sight.
@@ -67,12 +67,14 @@ std::vector<MessageLine> LaidOutLines(QPlainTextEdit& field) {
 
 }  // namespace
 
-AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
+AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store,
+                         alarms::NewAlarmDefaultsSource now, platform::BusyIndicator& busy,
                          platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::AlarmDialog>()),
       store_(store),
       now_(std::move(now)),
+      busy_(busy),
       help_(help),
       editing_(store.EditingAlarm) {
     ui_->setupUi(this);
@@ -90,9 +92,9 @@ AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDef
 
     if (editing_) {
         ui_->modeLabel->setText(Text(resources::ClockString(resources::kEditAlarmString)));
-        ShowEntries(EntriesForRecord(store_.CurrentAlarm));
+        ShowEntries(alarms::EntriesForRecord(store_.CurrentAlarm));
     } else {
-        ShowEntries(EntriesForNewAlarm(now_()));
+        ShowEntries(alarms::EntriesForNewAlarm(now_()));
     }
 
     connect(ui_->customRadio, &QRadioButton::toggled, this, &AlarmDialog::FollowCustom);
@@ -108,7 +110,7 @@ AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDef
 
 AlarmDialog::~AlarmDialog() = default;
 
-void AlarmDialog::ShowEntries(const AlarmEntries& entries) {
+void AlarmDialog::ShowEntries(const alarms::AlarmEntries& entries) {
     ui_->hourEdit->setText(Text(entries.hourText));
     ui_->minuteEdit->setText(Text(entries.minuteText));
     (entries.pm ? ui_->pmRadio : ui_->amRadio)->setChecked(true);
@@ -120,26 +122,26 @@ void AlarmDialog::ShowEntries(const AlarmEntries& entries) {
                                               ui_->annuallyRadio, ui_->customRadio};
     radios[static_cast<std::size_t>(entries.frequency)]->setChecked(true);
     ui_->customDaysEdit->setText(Text(entries.customDaysText));
-    ui_->messageEdit->setPlainText(Text(MessageForEditing(entries.message)));
+    ui_->messageEdit->setPlainText(Text(alarms::MessageForEditing(entries.message)));
     WorkingColour = entries.colour;
     FollowCustom();
 }
 
-AlarmEntries AlarmDialog::ReadEntries() const {
-    AlarmEntries entries;
+alarms::AlarmEntries AlarmDialog::ReadEntries() const {
+    alarms::AlarmEntries entries;
     entries.hourText = ui_->hourEdit->text().toStdString();
     entries.minuteText = ui_->minuteEdit->text().toStdString();
     entries.pm = ui_->pmRadio->isChecked();
     entries.month = ui_->monthCombo->currentIndex();
     entries.dayText = ui_->dayEdit->text().toStdString();
     entries.yearText = ui_->yearEdit->text().toStdString();
-    const std::array<std::pair<QRadioButton*, FrequencyChoice>, 6> radios{{
-        {ui_->onceRadio, FrequencyChoice::Once},
-        {ui_->dailyRadio, FrequencyChoice::Daily},
-        {ui_->weeklyRadio, FrequencyChoice::Weekly},
-        {ui_->monthlyRadio, FrequencyChoice::Monthly},
-        {ui_->annuallyRadio, FrequencyChoice::Annually},
-        {ui_->customRadio, FrequencyChoice::Custom},
+    const std::array<std::pair<QRadioButton*, alarms::FrequencyChoice>, 6> radios{{
+        {ui_->onceRadio, alarms::FrequencyChoice::Once},
+        {ui_->dailyRadio, alarms::FrequencyChoice::Daily},
+        {ui_->weeklyRadio, alarms::FrequencyChoice::Weekly},
+        {ui_->monthlyRadio, alarms::FrequencyChoice::Monthly},
+        {ui_->annuallyRadio, alarms::FrequencyChoice::Annually},
+        {ui_->customRadio, alarms::FrequencyChoice::Custom},
     }};
     for (const auto& [radio, choice] : radios) {
         if (radio->isChecked()) {
@@ -147,7 +149,7 @@ AlarmEntries AlarmDialog::ReadEntries() const {
         }
     }
     entries.customDaysText = ui_->customDaysEdit->text().toStdString();
-    entries.message = StoredMessage(LaidOutLines(*ui_->messageEdit));
+    entries.message = alarms::StoredMessage(LaidOutLines(*ui_->messageEdit));
     entries.colour = WorkingColour;
     return entries;
 }
@@ -162,7 +164,7 @@ void AlarmDialog::Ok() {
     if (ended_) {
         return;
     }
-    EntryCheck check = CheckAlarmEntries(ReadEntries(), now_());
+    alarms::EntryCheck check = alarms::CheckAlarmEntries(ReadEntries(), now_());
     if (check.failure) {
         QWidget* field = focusWidget();
         platform::ShowMessageBox(this, *check.failure, platform::kMbIconExclamation);
@@ -173,15 +175,15 @@ void AlarmDialog::Ok() {
     }
     // A record that could not be written stays in the open dialog, where OK can try again.
     if (editing_) {
-        if (!ReplaceAlarmShowingError(this, store_, store_.CurrentAlarm, check.record)) {
+        if (!ReplaceAlarmShowingError(busy_, this, store_, store_.CurrentAlarm, check.record)) {
             return;
         }
         alarms::SetCurrentAlarm(store_, check.record);
     } else {
-        if (!AppendAlarmShowingError(store_, check.record)) {
+        if (!AppendAlarmShowingError(busy_, store_, check.record)) {
             return;
         }
-        store_.AlarmPending = SelectNextAlarmShowingError(store_);
+        store_.AlarmPending = SelectNextAlarmShowingError(busy_, store_);
     }
     ended_ = true;
     help_.ShowHelp(this, "0");
@@ -229,8 +231,9 @@ void AlarmDialog::Help() {
 }
 
 void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                       const NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
-    AlarmDialog dialog(parent, store, now, help);
+                       const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                       platform::HelpWindow& help) {
+    AlarmDialog dialog(parent, store, now, busy, help);
     dialog.exec();
 }
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
-#include "dialogs/alarm_entry.h"
+#include "platform/wait_cursor.h"
 
 namespace Ui {
 class AlarmDialog;
@@ -23,8 +24,8 @@ class AlarmDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    AlarmDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
-                platform::HelpWindow& help);
+    AlarmDialog(QWidget* parent, alarms::AlarmStore& store, alarms::NewAlarmDefaultsSource now,
+                platform::BusyIndicator& busy, platform::HelpWindow& help);
     ~AlarmDialog() override;
 
     // Cancel, also Esc and closing the window.
@@ -35,8 +36,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void ShowEntries(const AlarmEntries& entries);
-    AlarmEntries ReadEntries() const;
+    void ShowEntries(const alarms::AlarmEntries& entries);
+    alarms::AlarmEntries ReadEntries() const;
     void Ok();
     void ChooseColour();
     void Help();
@@ -44,7 +45,8 @@ private:
 
     std::unique_ptr<Ui::AlarmDialog> ui_;
     alarms::AlarmStore& store_;
-    NewAlarmDefaultsSource now_;
+    alarms::NewAlarmDefaultsSource now_;
+    platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;
     bool editing_ = false;
     bool ended_ = false;
@@ -56,6 +58,7 @@ private:
 // Runs the dialog modally: a new alarm, or while the store's EditingAlarm is set the alarm under
 // edit. now gives the clock's current time sample.
 void RunSetAlarmDialog(QWidget* parent, alarms::AlarmStore& store,
-                       const NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                       const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                       platform::HelpWindow& help);
 
 }  // namespace dialogs

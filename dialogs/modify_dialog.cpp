@@ -32,8 +32,8 @@ struct ListedAlarms {
 };
 
 // The list line of every whole record of the alarm file, sorted as the list shows them.
-ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
-    platform::WaitCursor wait;
+ListedAlarms ReadListedAlarms(platform::BusyIndicator& busy, const std::filesystem::path& file) {
+    platform::WaitCursor wait(busy);
     ListedAlarms listed;
     alarms::AlarmFileReader reader;
     listed.opened = reader.Open(file);
@@ -51,11 +51,13 @@ ListedAlarms ReadListedAlarms(const std::filesystem::path& file) {
 }  // namespace
 
 ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                                       NewAlarmDefaultsSource now, platform::HelpWindow& help)
+                                       alarms::NewAlarmDefaultsSource now,
+                                       platform::BusyIndicator& busy, platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::ModifyDialog>()),
       store_(store),
       now_(std::move(now)),
+      busy_(busy),
       help_(help) {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -85,7 +87,7 @@ ModifyAlarmsDialog::ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& stor
 ModifyAlarmsDialog::~ModifyAlarmsDialog() = default;
 
 bool ModifyAlarmsDialog::FillList() {
-    ListedAlarms listed = ReadListedAlarms(store_.Paths.alarms);
+    ListedAlarms listed = ReadListedAlarms(busy_, store_.Paths.alarms);
     ui_->alarmList->clear();
     for (const std::string& line : listed.lines) {
         ui_->alarmList->addItem(QString::fromStdString(line));
@@ -94,7 +96,7 @@ bool ModifyAlarmsDialog::FillList() {
 }
 
 int ModifyAlarmsDialog::CountListed(const std::string& line) const {
-    ListedAlarms listed = ReadListedAlarms(store_.Paths.alarms);
+    ListedAlarms listed = ReadListedAlarms(busy_, store_.Paths.alarms);
     return static_cast<int>(std::count(listed.lines.begin(), listed.lines.end(), line));
 }
 
@@ -139,12 +141,12 @@ void ModifyAlarmsDialog::Edit() {
     store_.EditingAlarm = true;
     alarms::SetCurrentAlarm(store_, *record);
     {
-        AlarmDialog edit(this, store_, now_, help_);
+        AlarmDialog edit(this, store_, now_, busy_, help_);
         edit.exec();
     }
     FillList();
     ui_->alarmList->setCurrentRow(std::min(row, ui_->alarmList->count() - 1));
-    store_.AlarmPending = SelectNextAlarmShowingError(store_);
+    store_.AlarmPending = SelectNextAlarmShowingError(busy_, store_);
     store_.EditingAlarm = false;
     editing_ = false;
 }
@@ -158,8 +160,8 @@ void ModifyAlarmsDialog::Delete() {
             return;
         }
         store_.AlarmPending = false;
-        RemoveListedAlarmShowingError(this, store_, line);
-        store_.AlarmPending = SelectNextAlarmShowingError(store_);
+        RemoveListedAlarmShowingError(busy_, this, store_, line);
+        store_.AlarmPending = SelectNextAlarmShowingError(busy_, store_);
         FillList();
         ui_->alarmList->setCurrentRow(0);
     }
@@ -192,8 +194,9 @@ void ModifyAlarmsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void RunModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                           const NewAlarmDefaultsSource& now, platform::HelpWindow& help) {
-    ModifyAlarmsDialog dialog(parent, store, now, help);
+                           const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                           platform::HelpWindow& help) {
+    ModifyAlarmsDialog dialog(parent, store, now, busy, help);
     dialog.exec();
 }
 

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
-#include "dialogs/alarm_entry.h"
+#include "platform/wait_cursor.h"
 
 namespace Ui {
 class ModifyDialog;
@@ -23,7 +24,8 @@ class ModifyAlarmsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store, NewAlarmDefaultsSource now,
+    ModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
+                       alarms::NewAlarmDefaultsSource now, platform::BusyIndicator& busy,
                        platform::HelpWindow& help);
     ~ModifyAlarmsDialog() override;
 
@@ -50,14 +52,16 @@ private:
 
     std::unique_ptr<Ui::ModifyDialog> ui_;
     alarms::AlarmStore& store_;
-    NewAlarmDefaultsSource now_;
+    alarms::NewAlarmDefaultsSource now_;
+    platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;
     bool editing_ = false;
 };
 
 // Runs the dialog modally. now gives the clock's current time sample, for the alarms edited.
 void RunModifyAlarmsDialog(QWidget* parent, alarms::AlarmStore& store,
-                           const NewAlarmDefaultsSource& now, platform::HelpWindow& help);
+                           const alarms::NewAlarmDefaultsSource& now, platform::BusyIndicator& busy,
+                           platform::HelpWindow& help);
 
 // Refreshes every open Modify Alarms dialog; the clock calls it after an alarm fired.
 void RefreshAlarmLists();

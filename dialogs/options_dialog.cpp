@@ -31,21 +31,23 @@ QString FromBytes(const std::string& text) {
 
 void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
                       const std::filesystem::path& ini, platform::SoundPlayer& sound,
-                      platform::HelpWindow& help) {
+                      platform::BusyIndicator& busy, platform::HelpWindow& help) {
     const std::filesystem::path sounds = ShippedSoundsFolder(platform::SiblingFileName("HLP"));
-    OptionsDialog dialog(parent, settings, ini, sounds, sound, help);
+    OptionsDialog dialog(parent, settings, ini, sounds, sound, busy, help);
     PlaceBesideOwner(dialog, parent, DialogUnitsToPixels(dialog, kOffsetInDialogUnits));
     dialog.exec();
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
                              std::filesystem::path ini, const std::filesystem::path& startFolder,
-                             platform::SoundPlayer& sound, platform::HelpWindow& help)
+                             platform::SoundPlayer& sound, platform::BusyIndicator& busy,
+                             platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::OptionsDialog>()),
       settings_(settings),
       ini_(std::move(ini)),
       sound_(sound),
+      busy_(busy),
       help_(help) {
     ui_->setupUi(this);
     ui_->testButton->setIcon(PictureIcon(DialogPicture::TestNotes));
@@ -147,7 +149,7 @@ void OptionsDialog::FileOpened(int row) {
 }
 
 void OptionsDialog::Test() {
-    platform::WaitCursor wait;
+    platform::WaitCursor wait(busy_);
     if (const std::optional<std::string> path = TestSoundPath(state_, settings_)) {
         sound_.Play(*path, platform::kSndAsync | platform::kSndNoDefault);
     } else {

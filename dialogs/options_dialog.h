@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dialogs/options_logic.h"
+#include "platform/wait_cursor.h"
 
 namespace platform {
 class HelpWindow;
@@ -24,7 +25,7 @@ namespace dialogs {
 // in the folder of the shipped sounds when a directory is not set.
 void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
                       const std::filesystem::path& ini, platform::SoundPlayer& sound,
-                      platform::HelpWindow& help);
+                      platform::BusyIndicator& busy, platform::HelpWindow& help);
 
 class OptionsDialog final : public QDialog {
     Q_OBJECT
@@ -32,7 +33,7 @@ class OptionsDialog final : public QDialog {
 public:
     OptionsDialog(QWidget* parent, alarms::SoundSettings& settings, std::filesystem::path ini,
                   const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
-                  platform::HelpWindow& help);
+                  platform::BusyIndicator& busy, platform::HelpWindow& help);
     ~OptionsDialog() override;
 
     const OptionsState& State() const { return state_; }
@@ -57,6 +58,7 @@ private:
     alarms::SoundSettings& settings_;
     std::filesystem::path ini_;
     platform::SoundPlayer& sound_;
+    platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;
     OptionsState state_;
 };

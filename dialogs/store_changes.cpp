@@ -13,10 +13,11 @@ void ShowFileError(QWidget* owner) {
 
 }  // namespace
 
-bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecord& record) {
+bool AppendAlarmShowingError(platform::BusyIndicator& busy, alarms::AlarmStore& store,
+                             const alarms::AlarmRecord& record) {
     alarms::AlarmFileUpdate update;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(busy);
         update = alarms::AppendAlarm(store, record);
     }
     if (update.FileError()) {
@@ -25,12 +26,12 @@ bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecor
     return update.written;
 }
 
-bool ReplaceAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
-                              const alarms::AlarmRecord& original,
+bool ReplaceAlarmShowingError(platform::BusyIndicator& busy, QWidget* owner,
+                              alarms::AlarmStore& store, const alarms::AlarmRecord& original,
                               const alarms::AlarmRecord& edited) {
     alarms::AlarmFileUpdate update;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(busy);
         update = alarms::ReplaceAlarm(store, original, edited);
     }
     if (update.FileError()) {
@@ -39,10 +40,10 @@ bool ReplaceAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
     return update.written;
 }
 
-bool SelectNextAlarmShowingError(alarms::AlarmStore& store) {
+bool SelectNextAlarmShowingError(platform::BusyIndicator& busy, alarms::AlarmStore& store) {
     alarms::AlarmSelection selection;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(busy);
         selection = alarms::SelectNextAlarm(store);
     }
     if (selection.damaged) {
@@ -51,11 +52,11 @@ bool SelectNextAlarmShowingError(alarms::AlarmStore& store) {
     return selection.selected;
 }
 
-void RemoveListedAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
-                                   std::string_view line) {
+void RemoveListedAlarmShowingError(platform::BusyIndicator& busy, QWidget* owner,
+                                   alarms::AlarmStore& store, std::string_view line) {
     alarms::AlarmFileUpdate update;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(busy);
         update = alarms::RemoveListedAlarm(store, line);
     }
     if (update.FileError()) {

@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_record.h"
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
-#include "dialogs/alarm_entry.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/utf8_text.h"
 
 namespace {
 
-using dialogs::AlarmEntries;
-using dialogs::FrequencyChoice;
-using dialogs::NewAlarmDefaults;
+using alarms::AlarmEntries;
+using alarms::FrequencyChoice;
+using alarms::NewAlarmDefaults;
 
 constexpr std::size_t kLargestNumberDigits = 5;
 constexpr std::string_view kLargestNumber = "65535";
@@ -52,7 +52,7 @@ std::string_view TakeLine(std::string_view& input) {
 // A typed number is a dialog number exactly when, blanks around it aside, it is decimal digits
 // of a value up to 65535; the value is those digits without their leading zeros.
 void CheckNumber(std::string_view text) {
-    const std::optional<std::uint16_t> number = dialogs::ReadEntryNumber(text);
+    const std::optional<std::uint16_t> number = alarms::ReadEntryNumber(text);
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
@@ -116,8 +116,8 @@ void CheckAccepted(const AlarmEntries& entries, const alarms::AlarmRecord& recor
         FUZZ_CHECK(platform::IsValidUtf8(message));
     }
 
-    const dialogs::EntryCheck again =
-        dialogs::CheckAlarmEntries(dialogs::EntriesForRecord(record), Today());
+    const alarms::EntryCheck again =
+        alarms::CheckAlarmEntries(alarms::EntriesForRecord(record), Today());
     FUZZ_CHECK(!again.failure);
     FUZZ_CHECK(alarms::SameContent(again.record, record));
 }
@@ -132,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckNumber(text);
     }
 
-    const dialogs::EntryCheck check = dialogs::CheckAlarmEntries(entries, Today());
-    const std::optional<std::uint16_t> hour = dialogs::ReadEntryNumber(entries.hourText);
+    const alarms::EntryCheck check = alarms::CheckAlarmEntries(entries, Today());
+    const std::optional<std::uint16_t> hour = alarms::ReadEntryNumber(entries.hourText);
     const bool hourValid = hour && *hour >= 1 && *hour <= 12;
     FUZZ_CHECK((check.failure == platform::kMsgHourIncorrect) == !hourValid);
     if (!check.failure) {

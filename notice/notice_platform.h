@@ -21,6 +21,9 @@ public:
     // Holds the copied alarm as this notice's own: false when the clock gave up on this notice in
     // that moment and shows the alarm itself.
     virtual bool ClaimAlarm() = 0;
+    // Gives up the notice's bus name, held since ClaimAlarm: from then on no clock counts this
+    // notice among those that still wait for its minute ticks.
+    virtual void GiveUpNoticeName() = 0;
     // Broadcasts an AlarmMsg with lParam 0.
     virtual void PostAlarmMsg(std::uint16_t code) = 0;
     // The window's title, which is also the icon's title.

@@ -15,6 +15,7 @@
 #include "notice/notice_picture.h"
 #include "platform/notice_presence.h"
 #include "platform/shared_block.h"
+#include "resources/clock_strings.h"
 #include "resources/icons.h"
 
 namespace notice {
@@ -22,8 +23,6 @@ namespace notice {
 namespace {
 
 constexpr const char* kOpenText = "&Open";
-constexpr const char* kMoveText = "&Move";
-constexpr const char* kCloseText = "&Close\tAlt+F4";
 constexpr int kIconMargin = 8;
 // The clock's icon takes the first place of the bottom row; the notices take the next ones.
 constexpr int kNoticePlaces = 64;
@@ -106,9 +105,10 @@ NoticeReply NoticeWindow::Send(NoticeMessageKind kind) {
 void NoticeWindow::BuildMenu() {
     menu_ = std::make_unique<QMenu>();
     menu_->addAction(QString::fromLatin1(kOpenText), this, &NoticeWindow::Open);
-    menu_->addAction(QString::fromLatin1(kMoveText), &icon_, &platform::IconWindow::BeginMove);
+    menu_->addAction(QString::fromLatin1(resources::kMoveMenuText), &icon_,
+                     &platform::IconWindow::BeginMove);
     menu_->addSeparator();
-    menu_->addAction(QString::fromLatin1(kCloseText), this,
+    menu_->addAction(QString::fromLatin1(resources::kCloseMenuText), this,
                      [this] { Send(NoticeMessageKind::Destroy); });
     connect(menu_.get(), &QMenu::aboutToShow, this,
             [this] { Send(NoticeMessageKind::MenuOpening); });
@@ -195,10 +195,11 @@ bool NoticeWindow::ClaimAlarm() {
     return platform::AnnounceNotice();
 }
 
+void NoticeWindow::GiveUpNoticeName() {
+    platform::WithdrawNotice();
+}
+
 void NoticeWindow::PostAlarmMsg(std::uint16_t code) {
-    if (code == alarms::AM_DISPATCHER_DONE) {
-        platform::WithdrawNotice();
-    }
     bus_.Post(code, 0);
 }
 

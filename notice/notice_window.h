@@ -36,6 +36,7 @@ public:
 
     std::optional<alarms::AlarmRecord> CopyBlock(std::uint16_t handle) override;
     bool ClaimAlarm() override;
+    void GiveUpNoticeName() override;
     void PostAlarmMsg(std::uint16_t code) override;
     void SetTitle(std::string_view title) override;
     void SetTopMost(bool topMost) override;

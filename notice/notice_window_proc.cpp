@@ -9,6 +9,7 @@
 #include "alarms/sound_settings.h"
 #include "notice/notification_text.h"
 #include "platform/sound.h"
+#include "resources/notice_strings.h"
 
 namespace notice {
 
@@ -29,8 +30,28 @@ std::string TimeTitle(const NoticeState& state) {
 void ReportDone(NoticeState& state, NoticePlatform& platform) {
     if (!state.DoneReported) {
         state.DoneReported = true;
+        // The name goes first, so that no clock that hears the report still counts this notice.
+        platform.GiveUpNoticeName();
         platform.PostAlarmMsg(alarms::AM_DISPATCHER_DONE);
     }
+}
+
+std::string FramedText(std::string_view message) {
+    std::string text(resources::kNoticeTextLead);
+    text.append(message);
+    text.append(resources::kNoticeTextEnd);
+    return text;
+}
+
+// The message inside the notice's framed text, or the notice's own text for none.
+std::string_view Unframed(std::string_view text) {
+    if (text.starts_with(resources::kNoticeTextLead)) {
+        text.remove_prefix(resources::kNoticeTextLead.size());
+    }
+    if (text.ends_with(resources::kNoticeTextEnd)) {
+        text.remove_suffix(resources::kNoticeTextEnd.size());
+    }
+    return text;
 }
 
 // The notification follows the ringing alarm: posted with it and again with each reminder.
@@ -38,9 +59,8 @@ void PostNotification(NoticeState& state, NoticePlatform& platform) {
     if (!state.Notify) {
         return;
     }
-    // The text after the leading CR LF is the message, or the notice's own text for none.
     platform.PostNotification(NotificationSummary(state.NoticeAlarm.hour, state.NoticeAlarm.minute),
-                              NotificationBody(std::string_view(state.NoticeText).substr(2)));
+                              NotificationBody(Unframed(state.NoticeText)));
     state.NotificationPosted = true;
 }
 
@@ -75,7 +95,7 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
     alarm.hour = offered->hour;
     alarm.minute = offered->minute;
     alarm.colour = offered->colour;
-    state.NoticeText = "\r\n" + std::string(message) + "\n";
+    state.NoticeText = FramedText(message);
 
     const alarms::SoundSettings settings = alarms::ReadSoundSettings(state.IniPath);
     state.SnoozeTime = std::min(settings.SnoozeTime, kMaxSnoozeTime);

@@ -5,12 +5,12 @@
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
 #include "platform/utf8_text.h"
+#include "resources/notice_strings.h"
 
 namespace notice {
 
 namespace {
 
-constexpr char kNoMessageText[] = "No Message Recorded.";
 constexpr char kEllipsis[] = "\u2026";
 constexpr std::string_view kBlanks = " \t\r";
 
@@ -49,7 +49,7 @@ std::string NotificationBody(std::string_view message) {
         ++first;
     }
     if (first == lines.size()) {
-        return kNoMessageText;
+        return std::string(resources::kNoMessageText);
     }
     std::string body;
     bool cut = false;

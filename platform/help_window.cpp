@@ -13,14 +13,15 @@ constexpr int kHelpWidth = 520;
 constexpr int kHelpHeight = 560;
 }  // namespace
 
-HelpWindow::HelpWindow(std::filesystem::path helpFile) : helpFile_(std::move(helpFile)) {}
+HelpWindow::HelpWindow(std::filesystem::path helpFile, BusyIndicator& busy)
+    : helpFile_(std::move(helpFile)), busy_(busy) {}
 
 HelpWindow::~HelpWindow() {
     delete browser_;
 }
 
 void HelpWindow::ShowHelp(QWidget* window, std::string_view key) {
-    WaitCursor wait;
+    WaitCursor wait(busy_);
     if (!key.empty() && key.front() == '0') {
         // Forget the window before it goes, so help asked for again at once opens a new one.
         if (QTextBrowser* closing = browser_.data()) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/wait_cursor.h"
+
 class QTextBrowser;
 class QWidget;
 
@@ -13,7 +15,8 @@ namespace platform {
 // closes it.
 class HelpWindow {
 public:
-    explicit HelpWindow(std::filesystem::path helpFile);
+    // busy shows the wait cursor while the help file is read.
+    HelpWindow(std::filesystem::path helpFile, BusyIndicator& busy);
     ~HelpWindow();
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
@@ -28,6 +31,7 @@ private:
     void StandBy(QWidget* window);
 
     std::filesystem::path helpFile_;
+    BusyIndicator& busy_;
     QPointer<QTextBrowser> browser_;
 };
 

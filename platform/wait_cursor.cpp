@@ -2,36 +2,12 @@
 
 namespace platform {
 
-namespace {
-BusyIndicator* gIndicator = nullptr;
-}
-
-void SetBusyIndicator(BusyIndicator* indicator) {
-    gIndicator = indicator;
-}
-
-BusyIndicator* CurrentBusyIndicator() {
-    return gIndicator;
-}
-
-WaitCursor::WaitCursor() : indicator_(gIndicator) {
-    if (indicator_) {
-        indicator_->ShowWait();
-    }
+WaitCursor::WaitCursor(BusyIndicator& indicator) : indicator_(indicator) {
+    indicator_.ShowWait();
 }
 
 WaitCursor::~WaitCursor() {
-    if (indicator_) {
-        indicator_->RestorePrevious();
-    }
-}
-
-ScopedBusyIndicator::ScopedBusyIndicator(BusyIndicator* indicator) : previous_(gIndicator) {
-    gIndicator = indicator;
-}
-
-ScopedBusyIndicator::~ScopedBusyIndicator() {
-    gIndicator = previous_;
+    indicator_.RestorePrevious();
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-// Whoever shows the busy cursor: the GUI in the programs, a recorder in tests.
+// Whoever shows the busy cursor: the GUI in the programs, a recorder in tests. The program's
+// platform interface is one, or the dialogs are handed one.
 class BusyIndicator {
 public:
     virtual ~BusyIndicator() = default;
@@ -10,32 +11,17 @@ public:
     virtual void RestorePrevious() = 0;
 };
 
-// Installs the indicator for the whole program; null shows nothing.
-void SetBusyIndicator(BusyIndicator* indicator);
-BusyIndicator* CurrentBusyIndicator();
-
 // Shows the wait cursor for the lifetime of the object and restores the previous one after,
 // also when the operation leaves early.
 class WaitCursor {
 public:
-    WaitCursor();
+    explicit WaitCursor(BusyIndicator& indicator);
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-    BusyIndicator* indicator_;
-};
-
-class ScopedBusyIndicator {
-public:
-    explicit ScopedBusyIndicator(BusyIndicator* indicator);
-    ~ScopedBusyIndicator();
-    ScopedBusyIndicator(const ScopedBusyIndicator&) = delete;
-    ScopedBusyIndicator& operator=(const ScopedBusyIndicator&) = delete;
-
-private:
-    BusyIndicator* previous_;
+    BusyIndicator& indicator_;
 };
 
 }  // namespace platform

@@ -14,4 +14,8 @@ constexpr int kCustomDaysString = 28;
 constexpr int kEditAlarmString = 29;
 constexpr int kFirstMenuString = 31;
 
+// The window-menu items the clock's icon and the notice's icon both offer.
+constexpr const char* kMoveMenuText = "&Move";
+constexpr const char* kCloseMenuText = "&Close\tAlt+F4";
+
 }  // namespace resources

@@ -1,10 +1,21 @@
 #include "resources/notice_strings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace resources {
 
 namespace {
+
+constexpr auto kFramedNoMessage = [] {
+    std::array<char, kNoticeTextLead.size() + kNoMessageText.size() + kNoticeTextEnd.size()>
+        chars{};
+    auto at = chars.begin();
+    for (std::string_view part : {kNoticeTextLead, kNoMessageText, kNoticeTextEnd}) {
+        at = std::copy(part.begin(), part.end(), at);
+    }
+    return chars;
+}();
 
 constexpr std::array<std::string_view, 13> kNoticeStrings{
     "January",
@@ -19,7 +30,7 @@ constexpr std::array<std::string_view, 13> kNoticeStrings{
     "October",
     "November",
     "December",
-    "\r\nNo Message Recorded.\n",
+    std::string_view(kFramedNoMessage.data(), kFramedNoMessage.size()),
 };
 
 }  // namespace

@@ -70,7 +70,6 @@ public:
 
     testsupport::TempFolder folder;
     testsupport::MessageBoxRecorder messages;
-    testsupport::WaitCursorRecorder cursor;
     RecordingFiringPlatform platform;
     AlarmStore store;
     HandOff handOff;
@@ -155,6 +154,9 @@ TEST_F(FiringTest, FireAlarmSoundsStartsOffersWhenReadyAndMovesTheFileOn) {
         EXPECT_EQ(TimeOf(store.CurrentAlarm), (AlarmTime{1995, 31, 10, 30}));
         ASSERT_EQ(ReadAll(store.Paths.alarms).size(), 2u);
         EXPECT_EQ(ReadAll(store.Paths.alarms)[0].dayOfYear, 31);
+        EXPECT_EQ(platform.waitShows, 2)
+            << "the rewrite and the next selection show the wait cursor";
+        EXPECT_EQ(platform.waitDepth, 0);
 
         NoticeReady(handOff, platform, 1, kProcess);
         EXPECT_EQ(platform.calls.back(), kOffer);

@@ -91,7 +91,6 @@ protected:
 
     testsupport::TempFolder folder;
     testsupport::MessageBoxRecorder messages;
-    testsupport::WaitCursorRecorder cursor;
     AlarmStore store;
 };
 
@@ -118,7 +117,6 @@ TEST_F(AlarmStoreTest, AppendWritesTheRecordLayoutByteForByte) {
     EXPECT_EQ(MessageBytes(back[0]), "");
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(cursor.shows, 0) << "its callers show the wait cursor";
 }
 
 TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
@@ -137,7 +135,6 @@ TEST_F(AlarmStoreTest, SelectTakesTheEarliestAndTheFirstOfEqualOnes) {
     EXPECT_TRUE(SelectNextAlarm(store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "second");
     EXPECT_EQ(store.CurrentAlarm.text[6], '\0');
-    EXPECT_EQ(cursor.depth, 0);
 }
 
 TEST_F(AlarmStoreTest, SelectWithNoFileClearsTheCountAndLeavesCurrentAlarm) {
@@ -251,7 +248,6 @@ TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup
     EXPECT_EQ(IniCount(), "0");
     EXPECT_FALSE(SelectNextAlarm(store).selected);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(cursor.depth, 0);
 }
 
 TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
@@ -509,7 +505,6 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
                     name == "tockwise.lock")
             << "left behind: " << name;
     }
-    EXPECT_EQ(cursor.depth, 0);
 }
 
 TEST_F(AlarmStoreTest, AnAlarmFileBehindASymbolicLinkIsChangedWhereItLies) {

@@ -35,7 +35,6 @@ protected:
 
     testsupport::TempFolder folder;
     testsupport::MessageBoxRecorder messages;
-    testsupport::WaitCursorRecorder cursor;
     AlarmStore store;
 };
 
@@ -155,7 +154,6 @@ TEST_F(FiredAlarmUpdateTest, AFileThatCannotBeWrittenStaysAsItWasAndShowsNothing
     EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
     EXPECT_EQ(store.NumAlarms, 2);
     EXPECT_TRUE(messages.shown.empty()) << "the caller reports the failure";
-    EXPECT_EQ(cursor.depth, 0);
 }
 
 }  // namespace

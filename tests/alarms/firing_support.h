@@ -51,6 +51,12 @@ public:
         calls.push_back("ShowAlarmItself(" + std::string(alarms::MessageBytes(alarm)) + ")");
     }
     void ShowFileError() override { calls.push_back("ShowFileError"); }
+    // The wait cursor: how often it was shown, and how many shows are not yet restored.
+    void ShowWait() override {
+        ++waitShows;
+        ++waitDepth;
+    }
+    void RestorePrevious() override { --waitDepth; }
 
     int Count(std::string_view prefix) const {
         int count = 0;
@@ -68,6 +74,8 @@ public:
     // The notice takes its block in the moment the clock gives up on it.
     bool offerTakenMeanwhile = false;
     std::uint32_t lastStart = 0;
+    int waitShows = 0;
+    int waitDepth = 0;
 };
 
 using RecordingFiringPlatform = RecordingFiring<>;

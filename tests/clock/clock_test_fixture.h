@@ -50,7 +50,6 @@ protected:
     }
 
     testsupport::TempFolder folder;
-    testsupport::WaitCursorRecorder waitCursor;
     testsupport::MessageBoxRecorder messageBoxes;
     testsupport::SteppableClock clock;
     testsupport::RecordingClockPlatform platform;

@@ -89,7 +89,7 @@ TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDo
     testsupport::WriteFileBytes(
         state.Store.Paths.alarms,
         testsupport::ReadFileBytes(state.Store.Paths.alarms) + std::string("\x01\x00\xCB", 3));
-    const int cursorsBefore = waitCursor.shows;
+    const int cursorsBefore = platform.waitShows;
 
     Start(At(2026, 3, 7, 9, 0));
 
@@ -98,8 +98,8 @@ TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDo
     EXPECT_EQ(messageBoxes.shown[0].text, "File Error ! - Unable to proceed !");
     EXPECT_EQ(messageBoxes.shown[0].style, platform::kMbIconHand);
     EXPECT_EQ(messageBoxes.shown[0].owner, nullptr) << "the clock's window is not up yet";
-    EXPECT_EQ(waitCursor.shows, cursorsBefore + 1);
-    EXPECT_EQ(waitCursor.depth, 0);
+    EXPECT_EQ(platform.waitShows, cursorsBefore + 1);
+    EXPECT_EQ(platform.waitDepth, 0);
 }
 
 TEST_F(ClockTest, FirstSampleOnFirstJanuaryTakesTheDate) {

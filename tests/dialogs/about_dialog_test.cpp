@@ -11,6 +11,7 @@
 #include "dialogs/about_dialog.h"
 #include "platform/help_window.h"
 #include "tests/dialogs/options_test_support.h"
+#include "tests/support/recorders.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ protected:
         ASSERT_TRUE(ok && helpButton);
     }
 
-    platform::HelpWindow help{optionstest::HelpFile()};
+    testsupport::WaitCursorRecorder cursor;
+    platform::HelpWindow help{optionstest::HelpFile(), cursor};
     std::unique_ptr<AboutDialog> dialog;
     QPushButton* ok = nullptr;
     QPushButton* helpButton = nullptr;

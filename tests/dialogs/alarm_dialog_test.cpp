@@ -29,7 +29,7 @@ using namespace dialogtest;
 class AlarmDialogTest : public ::testing::Test, public AlarmStoreFolder {
 protected:
     AlarmDialog& Open() {
-        dialog = std::make_unique<AlarmDialog>(nullptr, store, clock, help);
+        dialog = std::make_unique<AlarmDialog>(nullptr, store, clock, cursors, help);
         ShowActive(*dialog);
         return *dialog;
     }
@@ -529,7 +529,7 @@ TEST_F(AlarmDialogTest, TheEntryFunctionRunsTheDialogModally) {
         QTest::keyClicks(running.findChild<QLineEdit*>("hourEdit"), "6");
         QTest::keyClick(running.findChild<QLineEdit*>("hourEdit"), Qt::Key_Return);
     });
-    dialogs::RunSetAlarmDialog(nullptr, store, clock, help);
+    dialogs::RunSetAlarmDialog(nullptr, store, clock, cursors, help);
     EXPECT_TRUE(watch->Ran());
     EXPECT_EQ(FileBytes(), RecordBytes(2026, 65, 6, 58, alarms::Once, kPaleYellow, ""));
 }

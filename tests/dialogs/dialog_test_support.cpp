@@ -15,7 +15,7 @@ constexpr int kPollMilliseconds = 10;
 constexpr int kGiveUpAfterPolls = 500;
 }  // namespace
 
-dialogs::NewAlarmDefaults SaturdayMorning() {
+alarms::NewAlarmDefaults SaturdayMorning() {
     return {2026, 2, 9.97f, "09", "58", "07"};
 }
 

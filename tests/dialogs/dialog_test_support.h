@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/alarm_record.h"
 #include "alarms/alarm_store.h"
-#include "dialogs/alarm_entry.h"
 #include "platform/file_locations.h"
 #include "platform/help_window.h"
 #include "tests/support/recorders.h"
@@ -25,7 +25,7 @@
 namespace dialogtest {
 
 // Saturday 7 March 2026, 09:58.
-dialogs::NewAlarmDefaults SaturdayMorning();
+alarms::NewAlarmDefaults SaturdayMorning();
 
 struct AlarmStoreFolder {
     testsupport::TempFolder folder;
@@ -33,9 +33,9 @@ struct AlarmStoreFolder {
         {folder / "tockwise.dat", folder / "tockwise.old", folder / "tockwise.ini"}};
     testsupport::MessageBoxRecorder boxes;
     testsupport::WaitCursorRecorder cursors;
-    platform::HelpWindow help{platform::SiblingFileName("HLP")};
-    dialogs::NewAlarmDefaults now = SaturdayMorning();
-    dialogs::NewAlarmDefaultsSource clock = [this] { return now; };
+    platform::HelpWindow help{platform::SiblingFileName("HLP"), cursors};
+    alarms::NewAlarmDefaults now = SaturdayMorning();
+    alarms::NewAlarmDefaultsSource clock = [this] { return now; };
 
     ~AlarmStoreFolder() { help.ShowHelp(nullptr, "0"); }
     std::string FileBytes() const;

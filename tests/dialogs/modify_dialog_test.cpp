@@ -40,7 +40,7 @@ protected:
     }
 
     ModifyAlarmsDialog& Open() {
-        dialog = std::make_unique<ModifyAlarmsDialog>(nullptr, store, clock, help);
+        dialog = std::make_unique<ModifyAlarmsDialog>(nullptr, store, clock, cursors, help);
         ShowActive(*dialog);
         return *dialog;
     }
@@ -310,7 +310,7 @@ TEST_F(ModifyDialogTest, TheEntryFunctionRunsTheDialogModally) {
     auto watch = WhenModalOpens<ModifyAlarmsDialog>([](ModifyAlarmsDialog& running) {
         QTest::mouseClick(running.findChild<QPushButton*>("deleteButton"), Qt::LeftButton);
     });
-    dialogs::RunModifyAlarmsDialog(nullptr, store, clock, help);
+    dialogs::RunModifyAlarmsDialog(nullptr, store, clock, cursors, help);
     EXPECT_TRUE(watch->Ran());
     EXPECT_FALSE(FileExists());
 }

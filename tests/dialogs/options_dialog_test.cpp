@@ -40,7 +40,8 @@ protected:
     }
 
     void Open() {
-        dialog = std::make_unique<OptionsDialog>(nullptr, settings, ini, sounds, sound, help);
+        dialog =
+            std::make_unique<OptionsDialog>(nullptr, settings, ini, sounds, sound, cursor, help);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -75,7 +76,8 @@ protected:
     ScopedEnv pulseServer{"PULSE_SERVER", "unix:" + (folder / "no-server").string()};
     ScopedEnv canberraDriver{"CANBERRA_DRIVER", "pulse"};
     platform::SoundPlayer sound;
-    platform::HelpWindow help{HelpFile()};
+    testsupport::WaitCursorRecorder cursor;
+    platform::HelpWindow help{HelpFile(), cursor};
     testsupport::MessageBoxRecorder boxes;
     SoundSettings settings;
     std::unique_ptr<OptionsDialog> dialog;
@@ -359,7 +361,7 @@ TEST_F(OptionsDialogTest, RunOptionsDialogStartsInTheShippedSounds) {
         open->reject();
     });
 
-    RunOptionsDialog(nullptr, settings, ini, sound, help);
+    RunOptionsDialog(nullptr, settings, ini, sound, cursor, help);
 
     EXPECT_EQ(listed, shipped);
     EXPECT_TRUE(shown.contains("chime.wav") && shown.contains("alarm.wav") &&

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(shipped / "chime.wav")) << shipped;
         sound = std::make_unique<platform::SoundPlayer>();
         dialog = std::make_unique<dialogs::OptionsDialog>(
-            nullptr, settings, folder / "tockwise.ini", shipped, *sound, help);
+            nullptr, settings, folder / "tockwise.ini", shipped, *sound, cursor, help);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         files = dialog->findChild<QListWidget*>("fileList");
@@ -53,7 +53,8 @@ protected:
     testsupport::ScopedEnv pulseServer{"PULSE_SERVER", server.Address()};
     testsupport::ScopedEnv canberraDriver{"CANBERRA_DRIVER", "pulse"};
     std::filesystem::path shipped = dialogs::ShippedSoundsFolder(HelpFile());
-    platform::HelpWindow help{HelpFile()};
+    testsupport::WaitCursorRecorder cursor;
+    platform::HelpWindow help{HelpFile(), cursor};
     testsupport::MessageBoxRecorder boxes;
     alarms::SoundSettings settings;
     std::unique_ptr<platform::SoundPlayer> sound;
@@ -85,7 +86,6 @@ TEST_F(OptionsSoundTest, TestPlaysEachShippedSoundAndOkStopsIt) {
 
 TEST_F(OptionsSoundTest, TestWithNonePlaysNothingAndShowsNoError) {
     ASSERT_EQ(SelectedText(files), "<none>");
-    testsupport::WaitCursorRecorder cursor;
     QTest::mouseClick(test, Qt::LeftButton);
     EXPECT_EQ(cursor.shows, 1) << "Test shows the wait cursor";
     EXPECT_EQ(cursor.depth, 0) << "and restores the one before";

@@ -60,20 +60,21 @@ protected:
 };
 
 TEST_F(StoreChangesTest, AppendingToADamagedFileShowsTheFileErrorWithoutOwner) {
-    EXPECT_TRUE(dialogs::AppendAlarmShowingError(at.store, Alarm(2026, 72, 7, 0)));
+    EXPECT_TRUE(dialogs::AppendAlarmShowingError(at.cursors, at.store, Alarm(2026, 72, 7, 0)));
     ExpectOneFileError(nullptr);
     EXPECT_EQ(at.store.NumAlarms, 3);
 }
 
 TEST_F(StoreChangesTest, SelectingInADamagedFileShowsTheFileErrorWithoutOwner) {
-    EXPECT_TRUE(dialogs::SelectNextAlarmShowingError(at.store));
+    EXPECT_TRUE(dialogs::SelectNextAlarmShowingError(at.cursors, at.store));
     ExpectOneFileError(nullptr);
     EXPECT_EQ(alarms::MessageBytes(at.store.CurrentAlarm), "first");
 }
 
 TEST_F(StoreChangesTest, RemovingFromADamagedFileShowsTheFileErrorOwnedByTheDialog) {
     QWidget dialog;
-    dialogs::RemoveListedAlarmShowingError(&dialog, at.store, alarms::FormatAlarmLine(second));
+    dialogs::RemoveListedAlarmShowingError(at.cursors, &dialog, at.store,
+                                           alarms::FormatAlarmLine(second));
     ExpectOneFileError(&dialog);
     EXPECT_EQ(at.FileBytes(), RecordBytes(first));
 }
@@ -81,9 +82,10 @@ TEST_F(StoreChangesTest, RemovingFromADamagedFileShowsTheFileErrorOwnedByTheDial
 TEST_F(StoreChangesTest, AWholeFileShowsNoBox) {
     testsupport::WriteFileBytes(at.store.Paths.alarms, RecordBytes(first) + RecordBytes(second));
     QWidget dialog;
-    EXPECT_TRUE(dialogs::AppendAlarmShowingError(at.store, Alarm(2026, 72, 7, 0)));
-    EXPECT_TRUE(dialogs::SelectNextAlarmShowingError(at.store));
-    dialogs::RemoveListedAlarmShowingError(&dialog, at.store, alarms::FormatAlarmLine(second));
+    EXPECT_TRUE(dialogs::AppendAlarmShowingError(at.cursors, at.store, Alarm(2026, 72, 7, 0)));
+    EXPECT_TRUE(dialogs::SelectNextAlarmShowingError(at.cursors, at.store));
+    dialogs::RemoveListedAlarmShowingError(at.cursors, &dialog, at.store,
+                                           alarms::FormatAlarmLine(second));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(at.cursors.shows, 3);
     EXPECT_EQ(at.cursors.depth, 0);

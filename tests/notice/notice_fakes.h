@@ -40,6 +40,7 @@ public:
         calls.push_back("ClaimAlarm");
         return !clockGaveUp;
     }
+    void GiveUpNoticeName() override { calls.push_back("GiveUpNoticeName"); }
     void PostAlarmMsg(std::uint16_t code) override {
         calls.push_back("Post(" + std::to_string(code) + ")");
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ using Calls = std::vector<std::string>;
 
 constexpr std::uint16_t kHandle = 4242;
 const std::string kDone = "Post(1)";
+const std::string kNameGivenUp = "GiveUpNoticeName";
 const std::string kTaken = "Post(2)";
 
 // A notice whose settings file lies in a temporary folder, driven by messages.
@@ -369,7 +372,7 @@ TEST_F(NoticeTest, TheMenuAcknowledgesOnlyBeforeTheNoticeIsViewed) {
     TakeQuietly(testsupport::MakeAlarm(7, 5, "wake"));
 
     Send(NoticeMessageKind::MenuOpening);
-    EXPECT_EQ(platform.calls, (Calls{kDone, "SetTopMost(off)", "Repaint"}));
+    EXPECT_EQ(platform.calls, (Calls{kNameGivenUp, kDone, "SetTopMost(off)", "Repaint"}));
     EXPECT_TRUE(state.Acked);
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Acked);
 
@@ -416,7 +419,9 @@ TEST_F(NoticeTest, MinimizingPutsTheTimeBackAsTitleAndTheIconStaysViewed) {
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Viewed);
 }
 
-TEST_F(NoticeTest, TheClockIsToldItIsDoneExactlyOnceOnEveryPath) {
+// The notice gives its name up as it reports done, and only then: a clock that hears the report
+// no longer counts it, and one that starts before it still does.
+TEST_F(NoticeTest, TheClockIsToldItIsDoneExactlyOnceOnEveryPathAfterTheNameIsGivenUp) {
     struct Case {
         const char* name;
         std::vector<NoticeMessageKind> steps;
@@ -441,15 +446,21 @@ TEST_F(NoticeTest, TheClockIsToldItIsDoneExactlyOnceOnEveryPath) {
         TakeQuietly(testsupport::MakeAlarm(7, 5, "wake"));
         for (std::size_t step = 0; step < row.steps.size(); ++step) {
             Send(row.steps[step]);
-            EXPECT_EQ(platform.Count(kDone), step >= row.doneAfterStep ? 1 : 0) << "step " << step;
+            const int reported = step >= row.doneAfterStep ? 1 : 0;
+            EXPECT_EQ(platform.Count(kDone), reported) << "step " << step;
+            EXPECT_EQ(platform.Count(kNameGivenUp), reported) << "step " << step;
         }
+        const auto givenUp = std::find(platform.calls.begin(), platform.calls.end(), kNameGivenUp);
+        ASSERT_NE(givenUp, platform.calls.end());
+        ASSERT_NE(std::next(givenUp), platform.calls.end());
+        EXPECT_EQ(*std::next(givenUp), kDone);
         EXPECT_GE(platform.Count("Quit(0)"), 1);
     }
 }
 
 TEST_F(NoticeTest, ClosingAnInstanceThatNeverGotAnAlarmStillReports) {
     Send(NoticeMessageKind::Destroy);
-    EXPECT_EQ(platform.calls, (Calls{kDone, "Quit(0)"}));
+    EXPECT_EQ(platform.calls, (Calls{kNameGivenUp, kDone, "Quit(0)"}));
 }
 
 // The open notice's layout and scrolling through the window procedure

@@ -14,6 +14,7 @@
 
 #include "platform/file_locations.h"
 #include "platform/help_window.h"
+#include "tests/support/recorders.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ protected:
     void TearDown() override { help.ShowHelp(nullptr, "0"); }
 
     std::filesystem::path helpFile = platform::SiblingFileName("HLP");
-    HelpWindow help{helpFile};
+    testsupport::WaitCursorRecorder cursor;
+    HelpWindow help{helpFile, cursor};
 };
 
 TEST_F(HelpWindowTest, OpensAtEachKeywordsTopic) {
@@ -168,9 +170,11 @@ TEST_F(HelpWindowTest, HelpFromAModalDialogCanBeReadWhileTheDialogStaysOpen) {
 
 TEST_F(HelpWindowTest, EndingTheProgramClosesIt) {
     {
-        HelpWindow ending(helpFile);
+        HelpWindow ending(helpFile, cursor);
         ending.ShowHelp(nullptr, "Contents");
         ASSERT_EQ(VisibleHelpWindows().size(), 1u);
+        EXPECT_EQ(cursor.shows, 1) << "reading the help file shows the wait cursor";
+        EXPECT_EQ(cursor.depth, 0);
     }
     EXPECT_TRUE(VisibleHelpWindows().empty());
 }

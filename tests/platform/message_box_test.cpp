@@ -37,7 +37,7 @@ TEST(ShowMessageBox, ShowsStringNPlus13WithItsStyleAndReturnsTheAnswer) {
 TEST(WaitCursor, IsRestoredWhenTheScopeEnds) {
     testsupport::WaitCursorRecorder recorder;
     {
-        platform::WaitCursor wait;
+        platform::WaitCursor wait(recorder);
         EXPECT_EQ(recorder.depth, 1);
     }
     EXPECT_EQ(recorder.shows, 1);

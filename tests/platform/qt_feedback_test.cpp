@@ -105,13 +105,12 @@ TEST(QtBusyIndicator, WaitCursorsNestAndGiveBackTheCursorBefore) {
     shown.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
     platform::QtBusyIndicator indicator;
-    platform::ScopedBusyIndicator installed(&indicator);
     QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
     {
-        platform::WaitCursor outer;
+        platform::WaitCursor outer(indicator);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         {
-            platform::WaitCursor inner;
+            platform::WaitCursor inner(indicator);
             EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -127,17 +126,16 @@ TEST(QtBusyIndicator, WaitCursorsNestAndGiveBackTheCursorBefore) {
 // each wait gives back only what it set.
 TEST(QtBusyIndicator, AWaitWithNoWindowOnTheScreenLeavesTheCursorAlone) {
     platform::QtBusyIndicator indicator;
-    platform::ScopedBusyIndicator installed(&indicator);
     QWidget made;
     made.winId();
     QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
     {
-        platform::WaitCursor beforeShown;
+        platform::WaitCursor beforeShown(indicator);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
         made.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&made));
         {
-            platform::WaitCursor afterShown;
+            platform::WaitCursor afterShown(indicator);
             EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);

@@ -9,8 +9,6 @@ int MessageBoxRecorder::Present(const platform::MessageBoxRequest& request) {
     return answer;
 }
 
-WaitCursorRecorder::WaitCursorRecorder() : scope_(this) {}
-
 void WaitCursorRecorder::ShowWait() {
     ++shows;
     ++depth;

@@ -21,19 +21,16 @@ private:
     platform::ScopedMessageBoxPresenter scope_;
 };
 
-// Counts the wait cursor's shows and restores; depth says how many are still shown.
+// Counts the wait cursor's shows and restores; depth says how many are still shown. Handed to
+// what shows the wait cursor in place of the desktop's.
 class WaitCursorRecorder : public platform::BusyIndicator {
 public:
-    WaitCursorRecorder();
     void ShowWait() override;
     void RestorePrevious() override;
 
     int shows = 0;
     int restores = 0;
     int depth = 0;
-
-private:
-    platform::ScopedBusyIndicator scope_;
 };
 
 }  // namespace testsupport

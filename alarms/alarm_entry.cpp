@@ -1,14 +1,13 @@
-#include "dialogs/alarm_entry.h"
+#include "alarms/alarm_entry.h"
 
 #include <cstdlib>
 
 #include "alarms/calendar.h"
 
-namespace dialogs {
+namespace alarms {
 
 namespace {
 
-using alarms::AlarmRecord;
 using platform::MessageNumber;
 
 constexpr std::uint32_t kLargestEntryNumber = 0xFFFF;
@@ -22,7 +21,7 @@ bool IsBlank(char c) {
 }
 
 std::uint16_t FrequencyCode(FrequencyChoice choice) {
-    return static_cast<std::uint16_t>(alarms::Once + static_cast<int>(choice));
+    return static_cast<std::uint16_t>(Once + static_cast<int>(choice));
 }
 
 }  // namespace
@@ -59,14 +58,14 @@ AlarmEntries EntriesForNewAlarm(const NewAlarmDefaults& now) {
     entries.dayText = now.dayText;
     entries.yearText = std::to_string(now.year);
     entries.frequency = FrequencyChoice::Once;
-    entries.colour = alarms::kDefaultAlarmColour;
+    entries.colour = kDefaultAlarmColour;
     return entries;
 }
 
 AlarmEntries EntriesForRecord(const AlarmRecord& record) {
     AlarmEntries entries;
-    if (record.frequency >= alarms::Once && record.frequency <= alarms::Annually) {
-        entries.frequency = static_cast<FrequencyChoice>(record.frequency - alarms::Once);
+    if (record.frequency >= Once && record.frequency <= Annually) {
+        entries.frequency = static_cast<FrequencyChoice>(record.frequency - Once);
     } else {
         // Every other value, also one that no rule allows, shows as a number of days, so that OK
         // names the fault instead of storing a rule that was never chosen.
@@ -74,17 +73,17 @@ AlarmEntries EntriesForRecord(const AlarmRecord& record) {
         entries.customDaysText = std::to_string(record.frequency);
     }
 
-    const alarms::DialHour dial = alarms::ToDialHour(record.hour);
-    entries.hourText = alarms::TwoDigitText(dial.hour);
+    const DialHour dial = ToDialHour(record.hour);
+    entries.hourText = TwoDigitText(dial.hour);
     entries.pm = dial.pm;
-    entries.minuteText = alarms::TwoDigitText(record.minute);
+    entries.minuteText = TwoDigitText(record.minute);
 
-    alarms::MonthDay date = alarms::DayToMonthDay(record.dayOfYear, record.year);
+    MonthDay date = DayToMonthDay(record.dayOfYear, record.year);
     entries.month = date.month < kMonthCount ? date.month : -1;
-    entries.dayText = alarms::TwoDigitText(date.day + 1);
+    entries.dayText = TwoDigitText(date.day + 1);
     entries.yearText = std::to_string(record.year);
 
-    entries.message = std::string(alarms::MessageBytes(record));
+    entries.message = std::string(MessageBytes(record));
     entries.colour = record.colour;
     return entries;
 }
@@ -112,7 +111,7 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
     bool monthChosen = entries.month >= 0 && entries.month < kMonthCount;
     std::optional<std::uint16_t> day = ReadEntryNumber(entries.dayText);
     if (!day || *day == 0 || !monthChosen ||
-        *day > alarms::MonthLength(static_cast<std::size_t>(entries.month), *year)) {
+        *day > MonthLength(static_cast<std::size_t>(entries.month), *year)) {
         return fail(platform::kMsgDayIncorrect);
     }
     long todayDay = std::atol(today.dayText.c_str());
@@ -121,12 +120,12 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
         return fail(platform::kMsgDatePassed);
     }
 
-    *hour = alarms::FromDialHour(*hour, entries.pm);
+    *hour = FromDialHour(*hour, entries.pm);
 
     std::uint16_t frequency = FrequencyCode(entries.frequency);
     if (entries.frequency == FrequencyChoice::Custom) {
         std::optional<std::uint16_t> days = ReadEntryNumber(entries.customDaysText);
-        if (!days || *days < alarms::kCustomMinDays || *days > alarms::kCustomMaxDays) {
+        if (!days || *days < kCustomMinDays || *days > kCustomMaxDays) {
             return fail(platform::kMsgIntervalRange);
         }
         frequency = *days;
@@ -134,14 +133,13 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
 
     AlarmRecord& record = check.record;
     record.year = *year;
-    record.dayOfYear =
-        alarms::MonthDayToDay(*day, static_cast<std::uint16_t>(entries.month), *year);
+    record.dayOfYear = MonthDayToDay(*day, static_cast<std::uint16_t>(entries.month), *year);
     record.hour = *hour;
     record.minute = *minute;
     record.frequency = frequency;
     record.colour = entries.colour;
-    alarms::SetMessage(record, entries.message);
+    SetMessage(record, entries.message);
     return check;
 }
 
-}  // namespace dialogs
+}  // namespace alarms

@@ -6,7 +6,7 @@
 
 // The message of an alarm as the user saw it in the dialog's message field: each line the field
 // wrapped ends in CR CR LF, each line ended with Enter in CR LF.
-namespace dialogs {
+namespace alarms {
 
 // One line of the message field as it is laid out on the screen, UTF-8.
 struct MessageLine {
@@ -22,4 +22,4 @@ std::string StoredMessage(const std::vector<MessageLine>& lines);
 // made; the field wraps the rest afresh. Old messages in Windows-1252 are converted.
 std::string MessageForEditing(std::string_view stored);
 
-}  // namespace dialogs
+}  // namespace alarms

@@ -1,10 +1,10 @@
-#include "dialogs/message_wrap.h"
+#include "alarms/message_wrap.h"
 
 #include "alarms/alarm_record.h"
 #include "alarms/message_text.h"
 #include "platform/utf8_text.h"
 
-namespace dialogs {
+namespace alarms {
 
 namespace {
 
@@ -34,8 +34,8 @@ std::string StoredMessage(const std::vector<MessageLine>& lines) {
             }
         }
     }
-    if (message.size() > alarms::kMaxTextLength) {
-        std::size_t cut = platform::Utf8CutPoint(message, alarms::kMaxTextLength);
+    if (message.size() > kMaxTextLength) {
+        std::size_t cut = platform::Utf8CutPoint(message, kMaxTextLength);
         while (cut > 0 && message[cut - 1] == '\r') {
             --cut;
         }
@@ -45,7 +45,7 @@ std::string StoredMessage(const std::vector<MessageLine>& lines) {
 }
 
 std::string MessageForEditing(std::string_view stored) {
-    std::string text = alarms::MessageToUtf8(stored);
+    std::string text = MessageToUtf8(stored);
     std::string shown;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view rest = std::string_view(text).substr(i);
@@ -64,4 +64,4 @@ std::string MessageForEditing(std::string_view stored) {
     return shown;
 }
 
-}  // namespace dialogs
+}  // namespace alarms

@@ -11,7 +11,7 @@
 
 // The entries of the Set/Edit Alarm dialog as plain values: what the fields start at, how a
 // typed number is read, and the checks that turn the entries into an alarm record on OK.
-namespace dialogs {
+namespace alarms {
 
 // The clock's time sample as the alarm dialogs need it: the defaults of a new alarm and today's
 // date for the checks.
@@ -41,7 +41,7 @@ struct AlarmEntries {
     FrequencyChoice frequency = FrequencyChoice::Once;
     std::string customDaysText;
     std::string message;  // the bytes the record keeps: CR LF breaks, CR CR LF where it wrapped
-    std::uint32_t colour = alarms::kDefaultAlarmColour;
+    std::uint32_t colour = kDefaultAlarmColour;
 };
 
 // A typed number read as an unsigned dialog number: blanks around it are allowed, and anything
@@ -53,15 +53,15 @@ AlarmEntries EntriesForNewAlarm(const NewAlarmDefaults& now);
 
 // The fields of an alarm under edit. A day of the year beyond its year's end leaves the month
 // unchosen.
-AlarmEntries EntriesForRecord(const alarms::AlarmRecord& record);
+AlarmEntries EntriesForRecord(const AlarmRecord& record);
 
 struct EntryCheck {
     // The message of the first check that failed; the record is then not filled.
     std::optional<platform::MessageNumber> failure;
-    alarms::AlarmRecord record;
+    AlarmRecord record;
 };
 
 // The OK checks in their order against today's date, and the record of accepted entries.
 EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults& today);
 
-}  // namespace dialogs
+}  // namespace alarms

@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "alarms/alarm_entry.h"
 #include "alarms/calendar.h"
-#include "dialogs/alarm_entry.h"
 
 namespace {
 
+using alarms::AlarmEntries;
 using alarms::AlarmRecord;
-using dialogs::AlarmEntries;
-using dialogs::FrequencyChoice;
-using dialogs::NewAlarmDefaults;
+using alarms::FrequencyChoice;
+using alarms::NewAlarmDefaults;
 using platform::MessageNumber;
 
 // Saturday 7 March 2026, 09:58.
@@ -266,7 +266,7 @@ TEST(CheckAlarmEntries, ReportsTheFirstFailedCheckOrStoresTheRecord) {
         SCOPED_TRACE(c.name);
         AlarmEntries entries = ChristmasMorning();
         c.change(entries);
-        dialogs::EntryCheck check = dialogs::CheckAlarmEntries(entries, c.today);
+        alarms::EntryCheck check = alarms::CheckAlarmEntries(entries, c.today);
         ASSERT_EQ(check.failure, c.failure);
         if (!c.failure) {
             EXPECT_EQ(check.record.year, c.stored.year);
@@ -284,14 +284,14 @@ TEST(CheckAlarmEntries, StoresTheMessageAndTheColour) {
     AlarmEntries entries = ChristmasMorning();
     entries.message = "Gifts\r\nunder the tree";
     entries.colour = 0x00123456;
-    AlarmRecord record = dialogs::CheckAlarmEntries(entries, Today()).record;
+    AlarmRecord record = alarms::CheckAlarmEntries(entries, Today()).record;
     EXPECT_EQ(alarms::MessageBytes(record), "Gifts\r\nunder the tree");
     EXPECT_EQ(record.textLength, 21);
     EXPECT_EQ(record.text[21], '\0');
     EXPECT_EQ(record.colour, 0x00123456u);
 
     entries.message = std::string(1200, 'x');
-    record = dialogs::CheckAlarmEntries(entries, Today()).record;
+    record = alarms::CheckAlarmEntries(entries, Today()).record;
     EXPECT_EQ(record.textLength, 999);
 }
 
@@ -309,7 +309,7 @@ TEST(ReadEntryNumber, AcceptsOnlyPlainUnsignedDecimalNumbers) {
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        EXPECT_EQ(dialogs::ReadEntryNumber(c.text), c.value);
+        EXPECT_EQ(alarms::ReadEntryNumber(c.text), c.value);
     }
 }
 
@@ -329,7 +329,7 @@ TEST(EntriesForNewAlarm, StartAtTheCurrentDateAndTimeWithTheHalfOfTheDay) {
     for (const NewCase& c : cases) {
         SCOPED_TRACE(c.name);
         NewAlarmDefaults now{2026, 2, c.hours, c.hourText, "59", "07"};
-        AlarmEntries entries = dialogs::EntriesForNewAlarm(now);
+        AlarmEntries entries = alarms::EntriesForNewAlarm(now);
         EXPECT_EQ(entries.pm, c.pm);
         EXPECT_EQ(entries.hourText, c.hourText);
         EXPECT_EQ(entries.minuteText, "59");
@@ -387,7 +387,7 @@ TEST(EntriesForRecord, ShowTheAlarmUnderEdit) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AlarmEntries entries = dialogs::EntriesForRecord(c.record);
+        AlarmEntries entries = alarms::EntriesForRecord(c.record);
         EXPECT_EQ(entries.hourText, c.hourText);
         EXPECT_EQ(entries.pm, c.pm);
         EXPECT_EQ(entries.minuteText, "05");
@@ -408,8 +408,8 @@ TEST(EntriesForRecord, AnAlarmOpenedAndAcceptedUnchangedStoresItself) {
         for (std::uint16_t hour = 0; hour < 24; ++hour) {
             AlarmRecord record = Record(2027, 59, hour, 45, rule);
             SCOPED_TRACE("rule " + std::to_string(rule) + ", hour " + std::to_string(hour));
-            dialogs::EntryCheck check =
-                dialogs::CheckAlarmEntries(dialogs::EntriesForRecord(record), Today());
+            alarms::EntryCheck check =
+                alarms::CheckAlarmEntries(alarms::EntriesForRecord(record), Today());
             ASSERT_FALSE(check.failure);
             EXPECT_TRUE(alarms::SameContent(check.record, record));
         }

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/message_wrap.h"
+#include "alarms/message_wrap.h"
 
 namespace {
 
-using dialogs::MessageLine;
+using alarms::MessageLine;
 
 TEST(StoredMessage, EndsWrappedLinesInCrCrLfAndTypedLinesInCrLf) {
     struct Case {
@@ -31,7 +31,7 @@ TEST(StoredMessage, EndsWrappedLinesInCrCrLfAndTypedLinesInCrLf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(dialogs::StoredMessage(c.lines), c.stored);
+        EXPECT_EQ(alarms::StoredMessage(c.lines), c.stored);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(StoredMessage, CutsAt999BytesWithoutSplittingACharacterOrABreak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string stored = dialogs::StoredMessage(c.lines);
+        std::string stored = alarms::StoredMessage(c.lines);
         EXPECT_LE(stored.size(), 999u);
         EXPECT_EQ(stored, c.stored);
     }
@@ -85,7 +85,7 @@ TEST(MessageForEditing, ShowsTheTypedBreaksAndLetsTheFieldWrapTheRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(dialogs::MessageForEditing(c.stored), c.shown);
+        EXPECT_EQ(alarms::MessageForEditing(c.stored), c.shown);
     }
 }
 
