@@ -65,7 +65,8 @@ void IconWindow::SetTitle(const QString& title) {
 
 // Changing a widget's window flags makes a new native window: a click that lands in the meantime
 // is lost, and the desktop sees another window. Once the native window exists, its stacking
-// changes on it, shown or hidden; before that, the flag is read as it is made.
+// changes on it; before that, the flag is read as it is made. On X11 the toolkit still makes a
+// new X window when a window whose stacking changed is hidden and shown again: keep it shown.
 void IconWindow::SetTopMost(bool topMost) {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
         return;

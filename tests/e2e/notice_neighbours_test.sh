@@ -57,8 +57,8 @@ icon_is snooze && pass "forged ticks did not shorten the snooze" ||
 "$bin/notice_probe" ticks 1 || fail "the clock's last tick was not sent"
 wait_for "$patience" icon_is alarm && pass "the clock's sixteenth tick reminds" ||
   fail "no reminder after the snooze: $(icon_state)"
-# The reminder hides the icon, makes it top-most and shows it again, in the X window it had: a
-# click that follows must find its menu.
+# The reminder makes the icon top-most again in the X window it had: a click that follows must
+# find its menu.
 wait_for "$patience" is_above && pass "the reminded icon is top-most again" ||
   fail "the reminded icon is not top-most"
 [ "$(notice_icon)" = "$icon" ] && pass "the reminder kept the icon's X window" ||
