@@ -1,9 +1,10 @@
 // The floor of this stack for the idle benchmark: the plainest Qt 6 widget clock, a QTimer that
 // repaints the whole face once a second with QPainter. It is drawn at the size of the Tockwise
 // icon's picture on the benchmark's screen, so that both put the same area on the X server.
-// With --with-title it also writes the time under the face in the default font, as the Tockwise
+// With --with-title it also writes the date under the face with the font engine, as the Tockwise
 // icon shows its title: the floor of a clock that shows text, with the toolkit's font stack.
 #include <QApplication>
+#include <QDate>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,7 +43,7 @@ protected:
             painter.setPen(Qt::white);
             painter.drawText(QRect(0, kFaceSide + kTitleGap, width(), height() - kFaceSide),
                              Qt::AlignHCenter | Qt::AlignTop,
-                             now.toString(QStringLiteral("hh:mm ap")));
+                             QDate::currentDate().toString(QStringLiteral("ddd MMM dd")));
         }
         painter.translate(kFaceSide / 2.0, kFaceSide / 2.0);
         painter.scale(kFaceSide / 200.0, kFaceSide / 200.0);

@@ -21,17 +21,7 @@ int RunClockProgram(QApplication& app) {
     platform::QtMessageBoxPresenter messageBoxes;
     platform::ScopedMessageBoxPresenter messageBoxScope(&messageBoxes);
 
-    // The window is made while the bus answers the claim, and shows only once the name is ours.
-    std::future<platform::InstanceClaim> claim =
-        platform::ClaimInstanceNameAside(QString::fromLatin1(platform::AlarmBus::kClockName));
-    ClockState state;
-    state.Store.Paths = alarms::CurrentStorePaths();
-    state.ShippedSounds = platform::ShippedSoundsFolder(platform::SiblingFileName("HLP"));
-    SystemClockSource clock;
-    ClockWindow window(state, clock);
-    window.CreateIcon();
-
-    switch (claim.get()) {
+    switch (platform::ClaimInstanceName(QString::fromLatin1(platform::AlarmBus::kClockName))) {
         case platform::InstanceClaim::AlreadyRunning:
             platform::ShowMessageBox(nullptr, platform::kMsgAlreadyRunning,
                                      platform::kMbIconInformation);
@@ -44,6 +34,12 @@ int RunClockProgram(QApplication& app) {
         case platform::InstanceClaim::Claimed:
             break;
     }
+
+    ClockState state;
+    state.Store.Paths = alarms::CurrentStorePaths();
+    state.ShippedSounds = platform::ShippedSoundsFolder(platform::SiblingFileName("HLP"));
+    SystemClockSource clock;
+    ClockWindow window(state, clock);
 
     // A logout, a hang-up of its terminal or Ctrl+C in it ends the clock as Close does, its
     // shared block freed and an alarm under edit left in the file as it was.

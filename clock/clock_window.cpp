@@ -65,7 +65,7 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::RightDoubleClick); });
     connect(&icon_, &platform::IconWindow::DoubleClicked, this,
             [this] { Send(ClockMessageKind::QueryOpen); });
-    connect(&icon_, &platform::IconWindow::WholePaintRequested, this,
+    connect(&icon_, &platform::IconWindow::Exposed, this,
             [this] { Send(ClockMessageKind::Paint); });
     icon_.installEventFilter(this);
     connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
@@ -107,10 +107,6 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ClockWindow::Close() {
     Send(ClockMessageKind::SystemCommand, kCloseCommand);
-}
-
-void ClockWindow::CreateIcon() {
-    icon_.winId();
 }
 
 void ClockWindow::Start() {

@@ -33,10 +33,6 @@ public:
     ClockWindow(ClockState& state, const ClockSource& clock);
     ~ClockWindow() override;
 
-    // The icon's native window, made before the clock knows it may run: that takes a few round
-    // trips to the display, which pass while the bus answers the claim to the clock's name.
-    void CreateIcon();
-
     // Start-up: settings, samples, pending alarm, face; then the icon appears, the bus is heard
     // and the clock ticks.
     void Start();

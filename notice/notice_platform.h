@@ -29,7 +29,6 @@ public:
     // The window's title, which is also the icon's title.
     virtual void SetTitle(std::string_view title) = 0;
     virtual void SetTopMost(bool topMost) = 0;
-    virtual void HideIcon() = 0;
     // Shows the icon without taking the focus.
     virtual void ShowIcon() = 0;
     // flags: platform::SoundFlags.

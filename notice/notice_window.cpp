@@ -213,10 +213,6 @@ void NoticeWindow::SetTopMost(bool topMost) {
     icon_.SetTopMost(topMost);
 }
 
-void NoticeWindow::HideIcon() {
-    icon_.hide();
-}
-
 void NoticeWindow::ShowIcon() {
     icon_.show();
 }

@@ -40,7 +40,6 @@ public:
     void PostAlarmMsg(std::uint16_t code) override;
     void SetTitle(std::string_view title) override;
     void SetTopMost(bool topMost) override;
-    void HideIcon() override;
     void ShowIcon() override;
     void PlaySound(std::string_view path, unsigned flags) override;
     void Repaint() override;

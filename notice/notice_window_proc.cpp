@@ -110,8 +110,9 @@ void TakeAlarm(NoticeState& state, NoticePlatform& platform, std::uint32_t lPara
     PostNotification(state, platform);
 }
 
+// The icon comes back top-most in the window it has: hidden and shown again after a change of
+// stacking, the toolkit would give it a new one, and a click in between would be lost.
 void Remind(NoticeState& state, NoticePlatform& platform) {
-    platform.HideIcon();
     platform.SetTopMost(true);
     if (state.ReminderSoundOn) {
         platform.PlaySound(state.ReminderSoundPath, kReminderSoundFlags);

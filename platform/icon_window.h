@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/prerendered_text.h"
-
 class QMenu;
 
 namespace platform {
@@ -47,12 +45,14 @@ signals:
     void RightDoubleClicked();
     void DoubleClicked();
     void MovedTo(QPoint topLeft);
-    // The window is to be painted for a reason of the desktop's (shown, uncovered, its title
-    // changed), not for a new picture: the owner may set its picture whole before it is painted.
-    void WholePaintRequested();
+    // The desktop shows the window again (mapped, uncovered): the owner sets its picture whole
+    // before the window is painted whole.
+    void Exposed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,24 +60,14 @@ protected:
 
 private:
     void UpdateGeometry();
-    bool ShowPictureNow(QRect area);
-    void PrerenderTitle();
     void EmitPendingClick();
     const QCursor& DragCursor();
 
-    // Only the scaled picture is kept: holding the owner's would make its next drawing copy it.
-    QImage scaledPicture_;
+    QImage picture_;
     QString title_;
-    // The title's advance in 1/64 pixel when it is drawn from the prerendered glyphs of the
-    // default font, as it is while the window has that font at its dots per inch; otherwise the
-    // font engine draws it.
-    std::optional<std::int32_t> prerenderedTitleAdvance_;
     int scale_ = 2;
     bool pressed_ = false;
     bool moving_ = false;  // following the mouse after the menu's Move
-    // A new picture waits to be painted, which alone needs no whole paint.
-    bool pictureUpdatePending_ = false;
-    bool inWholePaint_ = false;
     bool dragging_ = false;
     bool waitForDoubleClick_ = false;
     bool clickPending_ = false;

@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <system_error>
 
 namespace platform {
 
@@ -17,16 +16,6 @@ InstanceClaim ClaimInstanceName(const QString& name) {
         return InstanceClaim::Claimed;
     }
     return InstanceClaim::AlreadyRunning;
-}
-
-std::future<InstanceClaim> ClaimInstanceNameAside(const QString& name) {
-    auto claim = [name] { return ClaimInstanceName(name); };
-    try {
-        return std::async(std::launch::async, claim);
-    } catch (const std::system_error&) {
-        // No thread to spare: the claim is made when its answer is asked for.
-        return std::async(std::launch::deferred, claim);
-    }
 }
 
 }  // namespace platform

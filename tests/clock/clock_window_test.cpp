@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "alarms/alarm_firing.h"
@@ -107,19 +109,23 @@ TEST(ClockWindowTest, EveryPaintOfTheWindowPaintsTheFaceWhole) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.Sample.second == 31.0f; }, 10000));
     icon.hide();
     icon.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
 
+    // Shown again, the window is exposed once the desktop has mapped it, and painted after.
     QImage whole(platform::IconWindow::kPictureUnits, platform::IconWindow::kPictureUnits,
                  QImage::Format_RGB32);
     clockapp::DrawClock(whole, state.Sample, clockapp::FaceMode::Full);
-    const QImage shown = icon.grab().toImage();
     const int scale = icon.Scale();
     const QPoint origin = icon.PictureRect().topLeft();
-    for (const QPoint logical : {QPoint(15, 28), QPoint(16, 28), QPoint(16, 25)}) {
-        SCOPED_TRACE(testing::Message() << "logical pixel " << logical.x() << ", " << logical.y());
-        const QPoint device = origin + logical * scale + QPoint(scale / 2, scale / 2);
-        EXPECT_EQ(QColor(shown.pixel(device)).name(), QColor(whole.pixel(logical)).name());
-    }
+    const QPoint units[] = {QPoint(15, 28), QPoint(16, 28), QPoint(16, 25)};
+    const auto shownWhole = [&] {
+        const QImage shown =
+            icon.screen()->grabWindow(icon.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return std::all_of(std::begin(units), std::end(units), [&](QPoint unit) {
+            return shown.pixel(origin + unit * scale) == whole.pixel(unit);
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shownWhole, 30'000))
+        << "the tile and dial along the second hand's path are not as a whole paint draws them";
 }
 
 }  // namespace

@@ -57,11 +57,13 @@ icon_is snooze && pass "forged ticks did not shorten the snooze" ||
 "$bin/notice_probe" ticks 1 || fail "the clock's last tick was not sent"
 wait_for "$patience" icon_is alarm && pass "the clock's sixteenth tick reminds" ||
   fail "no reminder after the snooze: $(icon_state)"
-# The reminder shows the icon again, which the toolkit does in a new X window once the stacking
-# has changed; the click that follows must still find its menu.
-icon=$(notice_icon)
+# The reminder makes the icon top-most again in the X window it had: a click that follows must
+# find its menu.
 wait_for "$patience" is_above && pass "the reminded icon is top-most again" ||
   fail "the reminded icon is not top-most"
+[ "$(notice_icon)" = "$icon" ] && pass "the reminder kept the icon's X window" ||
+  fail "the icon has a new X window after the reminder: $icon before, $(notice_icon) after"
+icon=$(notice_icon)
 
 # A click right after the reminder opens the menu, which acknowledges and leaves the top-most
 # band in the same click.

@@ -50,7 +50,6 @@ public:
     void SetTopMost(bool topMost) override {
         calls.push_back(std::string("SetTopMost(") + (topMost ? "on" : "off") + ")");
     }
-    void HideIcon() override { calls.push_back("HideIcon"); }
     void ShowIcon() override { calls.push_back("ShowIcon"); }
     void PlaySound(std::string_view path, unsigned flags) override {
         calls.push_back("PlaySound(" + std::string(path) + ", " + std::to_string(flags) + ")");

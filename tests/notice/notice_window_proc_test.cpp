@@ -295,7 +295,7 @@ TEST_F(NoticeTest, MinuteStepGivesRemindersAtTheRightTicks) {
                 case Step::Tick:
                     ++tick;
                     Tick();
-                    if (platform.Count("HideIcon") == 1) {
+                    if (platform.Count("SetTopMost(on)") == 1) {
                         reminders.push_back(tick);
                     }
                     break;
@@ -317,7 +317,7 @@ TEST_F(NoticeTest, MinuteStepGivesRemindersAtTheRightTicks) {
     }
 }
 
-TEST_F(NoticeTest, AReminderHidesTheIconAndShowsItOnTopRedWithTheSound) {
+TEST_F(NoticeTest, AReminderShowsTheIconOnTopRedWithTheSound) {
     WriteIni("[Alarms]\nRemindTime=1\nSnoozeTime=1\nBwave=bell.wav\nBpath=/usr/share/sounds/\n");
     TakeQuietly(testsupport::MakeAlarm(7, 5, "wake"));
     Send(NoticeMessageKind::RightButton);
@@ -326,9 +326,8 @@ TEST_F(NoticeTest, AReminderHidesTheIconAndShowsItOnTopRedWithTheSound) {
 
     Tick();
 
-    EXPECT_EQ(platform.calls,
-              (Calls{"HideIcon", "SetTopMost(on)", "PlaySound(/usr/share/sounds/bell.wav, 17)",
-                     "ShowIcon", "Repaint"}));
+    EXPECT_EQ(platform.calls, (Calls{"SetTopMost(on)", "PlaySound(/usr/share/sounds/bell.wav, 17)",
+                                     "ShowIcon", "Repaint"}));
     EXPECT_EQ(state.CurrentIcon, NoticeIcon::Alarm);
 }
 
@@ -340,14 +339,14 @@ TEST_F(NoticeTest, WithoutAReminderSoundTheIconStillComesBackSilently) {
         TakeQuietly(testsupport::MakeAlarm(7, 5, "wake"));
         Tick();
         Tick();
-        EXPECT_EQ(platform.calls, (Calls{"HideIcon", "SetTopMost(on)", "ShowIcon", "Repaint"}));
+        EXPECT_EQ(platform.calls, (Calls{"SetTopMost(on)", "ShowIcon", "Repaint"}));
     }
 }
 
 TEST_F(NoticeTest, AWaitingInstanceRemindsWithoutSound) {
     Tick();
     Tick();
-    EXPECT_EQ(platform.calls, (Calls{"HideIcon", "SetTopMost(on)", "ShowIcon", "Repaint"}));
+    EXPECT_EQ(platform.calls, (Calls{"SetTopMost(on)", "ShowIcon", "Repaint"}));
 }
 
 // Snooze, acknowledgement, opening

@@ -182,8 +182,8 @@ TEST_F(IconWindowTest, TitleWidensTheWindowAroundItsCentre) {
     EXPECT_NEAR(window.geometry().center().x(), before.center().x(), 1);
 }
 
-// The title is drawn from prerendered glyphs; it stands where the painter would centre it in the
-// font engine's drawing, for titles of odd and even widths.
+// The title is drawn by the font engine in the window's font, centred under the picture, for
+// titles of odd and even widths.
 TEST_F(IconWindowTest, TitleLooksAsTheFontEngineWouldDrawIt) {
     constexpr int kTitleGap = 2;  // between the picture and the title's line
     for (const QString& title : {QStringLiteral("Sat Mar 07"), QStringLiteral("Thu Jun 11"),
@@ -238,61 +238,56 @@ TEST_F(IconWindowTest, PictureIsShownByWholePixelBlocks) {
     }
 }
 
-// A tick's picture goes to the window's store at once, with no paint of the window, and a later
-// paint of the whole window for the desktop shows the same picture. Of a picture said to have
-// changed only in part, only that part is shown anew.
-TEST_F(IconWindowTest, ANewPictureReachesTheWindowWithoutAPaint) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
+// A tick repaints only the part of the picture that changed, as blocks of the window's scale;
+// the rest of the window keeps what it showed.
+TEST_F(IconWindowTest, APartOfThePictureRepaintsOnlyThatPart) {
     QImage before(IconWindow::kPictureUnits, IconWindow::kPictureUnits, QImage::Format_RGB32);
     before.fill(Qt::blue);
     window.SetPicture(before);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
     const auto shown = [&] {
         return window.screen()
             ->grabWindow(window.winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown().pixel(window.PictureRect().center()) == QColor(Qt::blue).rgb(); },
+        30'000));
     const QImage was = shown();
 
-    QImage after = before;
-    for (int x = 0; x < after.width(); ++x) {
-        after.setPixel(x, x, qRgb(255, x * 8, 0));
-    }
-    window.installEventFilter(&counter);
-    window.SetPicture(after);
-    const QImage now = shown();
-    QImage partly = after;
+    QRegion painted;
+    struct PaintWatch : QObject {
+        QRegion* painted;
+        explicit PaintWatch(QRegion* region) : painted(region) {}
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                *painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } watch(&painted);
+    window.installEventFilter(&watch);
+    QImage partly = before;
     partly.fill(Qt::green);
     const QRect changed(5, 7, 9, 4);
     window.SetPicture(partly, changed);
-    const QImage partlyShown = shown();
-    EXPECT_EQ(counter.paints, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.isEmpty(); }, 30'000));
+    window.removeEventFilter(&watch);
     const QRect picture = window.PictureRect();
     const int scale = window.Scale();
+    EXPECT_TRUE(picture.contains(painted.boundingRect())) << "only the picture is repainted";
+    const QImage now = shown();
     for (int y = 0; y < now.height(); ++y) {
         for (int x = 0; x < now.width(); ++x) {
             const QPoint at(x, y);
             const QPoint unit = at - picture.topLeft();
             const QPoint pixel(unit.x() / scale, unit.y() / scale);
-            const QRgb expected = picture.contains(at) ? after.pixel(pixel) : was.pixel(at);
+            const QRgb expected = picture.contains(at) && changed.contains(pixel)
+                                      ? partly.pixel(pixel)
+                                      : was.pixel(at);
             ASSERT_EQ(now.pixel(at), expected) << x << ", " << y;
-            const QRgb expectedPartly =
-                picture.contains(at) && changed.contains(pixel) ? partly.pixel(pixel) : expected;
-            ASSERT_EQ(partlyShown.pixel(at), expectedPartly) << x << ", " << y;
         }
     }
-
-    window.update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 30'000));
-    EXPECT_EQ(shown(), partlyShown);
 }
 
 // Counts the times a window was hidden.

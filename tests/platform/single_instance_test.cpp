@@ -31,22 +31,13 @@ bool NameHasOwner(const QString& name) {
     return dbusSend.readAllStandardOutput().contains("boolean true");
 }
 
-// How the other program claims: on its main thread, or on a thread of its own as the clock does
-// while its toolkit starts.
-enum class ClaimWay { Directly, Aside };
-constexpr ClaimWay kClaimWays[] = {ClaimWay::Directly, ClaimWay::Aside};
-
 // Runs the claim in a program of its own and returns what it reported.
 std::string ClaimFromAnotherProgram(
-    const QString& name, ClaimWay way = ClaimWay::Directly,
+    const QString& name,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    QStringList arguments{name};
-    if (way == ClaimWay::Aside) {
-        arguments.prepend(QStringLiteral("--aside"));
-    }
-    probe.start(QStringLiteral(TW_CLAIM_PROBE), arguments);
+    probe.start(QStringLiteral(TW_CLAIM_PROBE), {name});
     EXPECT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     return probe.readAllStandardOutput().trimmed().toStdString();
@@ -72,9 +63,7 @@ TEST(ClaimInstanceName, TheFirstClaimOwnsTheNameAndEveryLaterOneIsRefused) {
     EXPECT_EQ(reply.value(), QDBusConnectionInterface::ServiceNotRegistered);
     QDBusConnection::disconnectFromBus(QStringLiteral("tw-second"));
 
-    for (ClaimWay way : kClaimWays) {
-        EXPECT_EQ(ClaimFromAnotherProgram(name, way), "AlreadyRunning");
-    }
+    EXPECT_EQ(ClaimFromAnotherProgram(name), "AlreadyRunning");
 }
 
 TEST(ClaimInstanceName, AnotherNameIsFree) {
@@ -82,14 +71,6 @@ TEST(ClaimInstanceName, AnotherNameIsFree) {
         GTEST_SKIP() << "no session bus: run the tests under dbus-run-session";
     }
     EXPECT_EQ(ClaimFromAnotherProgram(UniqueName("free")), "Claimed");
-    // Claimed aside, the name belongs to the program's one connection to the bus, the one its
-    // other parts speak through.
-    const QString aside = UniqueName("aside");
-    std::future<InstanceClaim> claim = platform::ClaimInstanceNameAside(aside);
-    ASSERT_EQ(claim.get(), InstanceClaim::Claimed);
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    EXPECT_EQ(bus->serviceOwner(aside).value(), QDBusConnection::sessionBus().baseService());
-    EXPECT_TRUE(NameHasOwner(aside));
 }
 
 TEST(ClaimInstanceName, WithoutABusItSaysSo) {
@@ -99,9 +80,7 @@ TEST(ClaimInstanceName, WithoutABusItSaysSo) {
         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
         QStringLiteral("unix:path=") + QString::fromStdString((folder / "no-bus-here").string()));
 
-    for (ClaimWay way : kClaimWays) {
-        EXPECT_EQ(ClaimFromAnotherProgram(UniqueName("nobus"), way, environment), "NoBus");
-    }
+    EXPECT_EQ(ClaimFromAnotherProgram(UniqueName("nobus"), environment), "NoBus");
 }
 
 }  // namespace
