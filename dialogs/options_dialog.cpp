@@ -30,21 +30,22 @@ QString FromBytes(const std::string& text) {
 }  // namespace
 
 void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
-                      const std::filesystem::path& ini, platform::SoundPlayer& sound,
+                      const alarms::AlarmStorePaths& paths, platform::SoundPlayer& sound,
                       platform::HelpWindow& help) {
     const std::filesystem::path sounds = ShippedSoundsFolder(platform::SiblingFileName("HLP"));
-    OptionsDialog dialog(parent, settings, ini, sounds, sound, help);
+    OptionsDialog dialog(parent, settings, paths, sounds, sound, help);
     PlaceBesideOwner(dialog, parent, DialogUnitsToPixels(dialog, kOffsetInDialogUnits));
     dialog.exec();
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
-                             std::filesystem::path ini, const std::filesystem::path& startFolder,
-                             platform::SoundPlayer& sound, platform::HelpWindow& help)
+                             alarms::AlarmStorePaths paths,
+                             const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
+                             platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::OptionsDialog>()),
       settings_(settings),
-      ini_(std::move(ini)),
+      paths_(std::move(paths)),
       sound_(sound),
       help_(help) {
     ui_->setupUi(this);
@@ -159,8 +160,9 @@ void OptionsDialog::Test() {
 void OptionsDialog::accept() {
     sound_.Play({}, platform::kSndSync);
     settings_.Notify = ui_->notifyBox->isChecked();
-    const bool saved = SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
-                                   ui_->remindEdit->text().toStdString(), ini_);
+    const bool saved =
+        SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
+                    ui_->remindEdit->text().toStdString(), alarms::LockStore(paths_));
     if (!saved) {
         platform::ShowMessageBox(this, platform::kMsgFileError, platform::kMbIconHand);
     }
@@ -170,7 +172,7 @@ void OptionsDialog::accept() {
 
 void OptionsDialog::reject() {
     sound_.Play({}, platform::kSndSync);
-    RevertSounds(settings_, ini_);
+    RevertSounds(settings_, paths_.ini);
     help_.ShowHelp(this, kCloseHelpKey);
     QDialog::reject();
 }

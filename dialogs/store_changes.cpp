@@ -17,7 +17,8 @@ bool AppendAlarmShowingError(alarms::AlarmStore& store, const alarms::AlarmRecor
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait;
-        update = alarms::AppendAlarm(store, record);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::AppendAlarm(lock, store, record);
     }
     if (update.FileError()) {
         ShowFileError(nullptr);
@@ -31,7 +32,8 @@ bool ReplaceAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait;
-        update = alarms::ReplaceAlarm(store, original, edited);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::ReplaceAlarm(lock, store, original, edited);
     }
     if (update.FileError()) {
         ShowFileError(owner);
@@ -43,7 +45,8 @@ bool SelectNextAlarmShowingError(alarms::AlarmStore& store) {
     alarms::AlarmSelection selection;
     {
         platform::WaitCursor wait;
-        selection = alarms::SelectNextAlarm(store);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        selection = alarms::SelectNextAlarm(lock, store);
     }
     if (selection.damaged) {
         ShowFileError(nullptr);
@@ -56,7 +59,8 @@ void RemoveListedAlarmShowingError(QWidget* owner, alarms::AlarmStore& store,
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait;
-        update = alarms::RemoveListedAlarm(store, line);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::RemoveListedAlarm(lock, store, line);
     }
     if (update.FileError()) {
         ShowFileError(owner);
