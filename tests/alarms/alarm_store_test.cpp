@@ -5,6 +5,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "alarms/alarm_file.h"
@@ -18,6 +19,12 @@
 namespace {
 
 using namespace alarms;
+
+// Only LockStore makes the lock a change of the store takes, and it cannot be copied out of the
+// scope that holds it.
+static_assert(!std::is_constructible_v<StoreLock, const AlarmStorePaths&>);
+static_assert(!std::is_copy_constructible_v<StoreLock> && !std::is_move_constructible_v<StoreLock>);
+static_assert(!std::is_invocable_v<decltype(&AppendAlarm), AlarmStore&, const AlarmRecord&>);
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
