@@ -13,7 +13,6 @@
 #include "clock/settings.h"
 #include "platform/private_profile.h"
 #include "tests/clock/clock_test_fixture.h"
-#include "tests/support/program_run.h"
 
 namespace {
 
@@ -23,6 +22,8 @@ using testsupport::ClockTest;
 
 // Enough rounds that an unlocked writer loses a write in some of them.
 constexpr int kRounds = 300;
+// A generous limit for one `tockwise --add` on a busy machine.
+constexpr int kPatienceMs = 30000;
 
 class SettingsRaceTest : public ClockTest {
 protected:
@@ -66,9 +67,12 @@ TEST_F(SettingsRaceTest, TheClocksWritesAndTheCommandLinesCountAreAllKept) {
             clockapp::RememberIconPosition(state, IconPosition{position, -position});
             Send(ClockMessageKind::SystemCommand, clockapp::kAlwaysOnTopCommand);
         } while (alarms::CountWholeRecords(state.Store.Paths.alarms) < std::uint32_t(round) &&
-                 !adder.waitForFinished(0));
-        const testsupport::ProgramRun run = testsupport::FinishRun(adder);
-        ASSERT_EQ(run.status, 0) << run.err;
+                 !adder.waitForFinished(0) && adder.state() != QProcess::NotRunning);
+        if (adder.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(adder.waitForFinished(kPatienceMs));
+        }
+        ASSERT_EQ(adder.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(adder.exitCode(), 0) << adder.readAllStandardError().toStdString();
         ASSERT_EQ(alarms::CountWholeRecords(state.Store.Paths.alarms), std::uint32_t(round));
 
         const std::string expected = std::to_string(position) + "," + std::to_string(-position) +
