@@ -98,9 +98,11 @@ struct FiredAlarmMove {
 FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, FiringPlatform& platform,
                                 const AlarmRecord& fired, const AlarmTime& firedAt) {
     FiredAlarmMove move;
+    // One lock over the update and the selection: no other writer comes between them.
+    const StoreLock lock = LockStore(store.Paths);
     {
         platform::WaitCursor wait(platform);
-        move.update = UpdateAlarmFile(store, fired, firedAt);
+        move.update = UpdateAlarmFile(lock, store, fired, firedAt);
     }
     if (!move.update.written) {
         handOff.Unwritten = fired;
@@ -111,7 +113,7 @@ FiredAlarmMove MoveFiredAlarmOn(AlarmStore& store, HandOff& handOff, FiringPlatf
     handOff.Unwritten.reset();
     if (move.update.remaining) {
         platform::WaitCursor wait(platform);
-        const AlarmSelection selection = SelectNextAlarm(store);
+        const AlarmSelection selection = SelectNextAlarm(lock, store);
         store.AlarmPending = selection.selected;
         move.selectionDamaged = selection.damaged;
     }

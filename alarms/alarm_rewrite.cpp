@@ -83,8 +83,9 @@ std::uint32_t CountWholeRecords(const fs::path& alarmFile) {
     return count;
 }
 
-RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backupFile,
-                                const RewritePlan& plan) {
+RewriteOutcome RewriteAlarmFile(const StoreLock& lock, const RewritePlan& plan) {
+    const fs::path& alarmFile = lock.Paths().alarms;
+    const fs::path& backupFile = lock.Paths().backup;
     RewriteOutcome outcome;
     AlarmFileReader reader;
     std::error_code error;
@@ -160,7 +161,9 @@ RewriteOutcome RewriteAlarmFile(const fs::path& alarmFile, const fs::path& backu
     return outcome;
 }
 
-bool RestoreAlarmFile(const fs::path& alarmFile, const fs::path& backupFile) {
+bool RestoreAlarmFile(const StoreLock& lock) {
+    const fs::path& alarmFile = lock.Paths().alarms;
+    const fs::path& backupFile = lock.Paths().backup;
     AlarmFileReader reader;
     if (!reader.Open(backupFile)) {
         return false;

@@ -7,6 +7,7 @@
 
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_record.h"
+#include "alarms/store_lock.h"
 
 // The one way the alarm file changes: a new file is written beside it from its whole records,
 // the old file is kept as the backup, and the new one takes its place in one rename. A crash at
@@ -38,13 +39,12 @@ struct RewriteOutcome {
     std::optional<AlarmRecord> changed;  // the matched record as it was
 };
 
-RewriteOutcome RewriteAlarmFile(const std::filesystem::path& alarmFile,
-                                const std::filesystem::path& backupFile, const RewritePlan& plan);
+// Rewrites the alarm file the lock covers, keeping its backup beside it.
+RewriteOutcome RewriteAlarmFile(const StoreLock& lock, const RewritePlan& plan);
 
 // Copies the whole records of the backup into a missing alarm file. False when there was
 // nothing to restore or it could not be written.
-bool RestoreAlarmFile(const std::filesystem::path& alarmFile,
-                      const std::filesystem::path& backupFile);
+bool RestoreAlarmFile(const StoreLock& lock);
 
 // Keeps the bytes of a damaged alarm file in a new file beside it ("<name>.damaged", then
 // "<name>.damaged.1" and so on). False when no copy could be made.

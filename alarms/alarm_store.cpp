@@ -1,5 +1,6 @@
 #include "alarms/alarm_store.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -8,7 +9,6 @@
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_rewrite.h"
 #include "platform/file_locations.h"
-#include "platform/file_lock.h"
 #include "platform/private_profile.h"
 #include "platform/regular_file.h"
 #include "resources/settings_keys.h"
@@ -23,10 +23,10 @@ using resources::kAlarmsSection;
 using resources::kNumAlarmsKey;
 constexpr std::uint32_t kMaxCount = 0xFFFF;
 
-bool StoreCount(AlarmStore& store, std::uint32_t count) {
+bool StoreCount(const StoreLock& lock, AlarmStore& store, std::uint32_t count) {
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
     return platform::WritePrivateProfileString(kAlarmsSection, kNumAlarmsKey,
-                                               std::to_string(store.NumAlarms), store.Paths.ini);
+                                               std::to_string(store.NumAlarms), lock.Paths().ini);
 }
 
 // Only an alarm file goes: a folder or a FIFO at its name is the user's, not ours.
@@ -54,9 +54,10 @@ void CopyRecordFromReader(const AlarmFileReader& reader, AlarmRecord& record) {
 }
 
 // Makes NumAlarms the file's count and removes an emptied file.
-void SettleCount(AlarmStore& store, const RewriteOutcome& outcome, AlarmFileUpdate& update) {
+void SettleCount(const StoreLock& lock, AlarmStore& store, const RewriteOutcome& outcome,
+                 AlarmFileUpdate& update) {
     if (outcome.count != store.NumAlarms) {
-        update.countWritten = StoreCount(store, outcome.count);
+        update.countWritten = StoreCount(lock, store, outcome.count);
     }
     if (outcome.written && outcome.count == 0) {
         RemoveEmptyAlarmFile(store, update.countWritten);
@@ -67,20 +68,21 @@ void SettleCount(AlarmStore& store, const RewriteOutcome& outcome, AlarmFileUpda
 }
 
 // What a rewrite did, once NumAlarms is its count.
-AlarmFileUpdate UpdateOf(AlarmStore& store, const RewriteOutcome& outcome) {
+AlarmFileUpdate UpdateOf(const StoreLock& lock, AlarmStore& store, const RewriteOutcome& outcome) {
     AlarmFileUpdate update;
     update.written = outcome.written;
     update.damaged = outcome.damaged;
-    SettleCount(store, outcome, update);
+    SettleCount(lock, store, outcome, update);
     return update;
 }
 
 // The common end of a change that removes or moves one record.
-AlarmFileUpdate FinishChange(AlarmStore& store, const RewriteOutcome& outcome) {
+AlarmFileUpdate FinishChange(const StoreLock& lock, AlarmStore& store,
+                             const RewriteOutcome& outcome) {
     if (outcome.changed && store.EditingAlarm) {
         SetCurrentAlarm(store, *outcome.changed);
     }
-    return UpdateOf(store, outcome);
+    return UpdateOf(lock, store, outcome);
 }
 
 // Accepts the records whose whole content is the given record's.
@@ -102,8 +104,8 @@ RewritePlan FiredPlan(const AlarmRecord& fired) {
 }
 
 // Cuts a damaged alarm file back to its whole records, keeping a copy of it first.
-void RepairDamagedFile(AlarmStore& store) {
-    RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, {});
+void RepairDamagedFile(const StoreLock& lock, AlarmStore& store) {
+    RewriteOutcome outcome = RewriteAlarmFile(lock, {});
     if (outcome.written && outcome.count == 0) {
         RemoveAlarmFile(store.Paths.alarms);
     }
@@ -120,26 +122,22 @@ AlarmStorePaths CurrentStorePaths() {
             platform::SiblingFileName("INI")};
 }
 
-std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths) {
-    return paths.alarms.parent_path() / "tockwise.lock";
-}
-
 void LoadAlarmCount(AlarmStore& store) {
     unsigned count =
         platform::GetPrivateProfileInt(kAlarmsSection, kNumAlarmsKey, 0, store.Paths.ini);
     store.NumAlarms = static_cast<std::uint16_t>(count > kMaxCount ? kMaxCount : count);
 }
 
-AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+AlarmFileUpdate AppendAlarm(const StoreLock& lock, AlarmStore& store, const AlarmRecord& record) {
+    assert(lock.Covers(store.Paths));
     RewritePlan plan;
     plan.append = &record;
-    RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan);
+    RewriteOutcome outcome = RewriteAlarmFile(lock, plan);
     AlarmFileUpdate update;
     update.written = outcome.written;
     update.damaged = outcome.damaged;
     if (outcome.written) {
-        StoreCount(store, outcome.count);
+        StoreCount(lock, store, outcome.count);
         update.remaining = true;
     }
     return update;
@@ -160,11 +158,11 @@ void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
     current.textLength = static_cast<std::uint16_t>(message.size());
 }
 
-AlarmSelection SelectNextAlarm(AlarmStore& store) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+AlarmSelection SelectNextAlarm(const StoreLock& lock, AlarmStore& store) {
+    assert(lock.Covers(store.Paths));
     std::error_code error;
     if (store.NumAlarms > 0 && !fs::exists(store.Paths.alarms, error)) {
-        RestoreAlarmFile(store.Paths.alarms, store.Paths.backup);
+        RestoreAlarmFile(lock);
     }
 
     AlarmFileReader reader;
@@ -186,11 +184,11 @@ AlarmSelection SelectNextAlarm(AlarmStore& store) {
         emptyFile = count == 0 && status == ReadStatus::End;
     }
     if (status == ReadStatus::Damaged) {
-        RepairDamagedFile(store);
+        RepairDamagedFile(lock, store);
     }
     bool countStored = true;
     if (count != store.NumAlarms || count == 0) {
-        countStored = StoreCount(store, count);
+        countStored = StoreCount(lock, store, count);
     }
     if (emptyFile) {
         RemoveEmptyAlarmFile(store, countStored);
@@ -198,19 +196,18 @@ AlarmSelection SelectNextAlarm(AlarmStore& store) {
     return {count > 0, status == ReadStatus::Damaged};
 }
 
-AlarmFileUpdate UpdateAlarmFile(AlarmStore& store) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+AlarmFileUpdate UpdateAlarmFile(const StoreLock& lock, AlarmStore& store) {
+    assert(lock.Covers(store.Paths));
     const AlarmRecord fired = store.CurrentAlarm;
-    return FinishChange(store,
-                        RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, FiredPlan(fired)));
+    return FinishChange(lock, store, RewriteAlarmFile(lock, FiredPlan(fired)));
 }
 
-AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+AlarmFileUpdate UpdateAlarmFile(const StoreLock& lock, AlarmStore& store, const AlarmRecord& fired,
                                 const AlarmTime& firedAt) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+    assert(lock.Covers(store.Paths));
     RewritePlan plan = FiredPlan(fired);
     plan.advanceAgain = [firedAt](const AlarmRecord& next) { return TimeOf(next) <= firedAt; };
-    return UpdateOf(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
+    return UpdateOf(lock, store, RewriteAlarmFile(lock, plan));
 }
 
 std::optional<AlarmRecord> FindListedAlarm(const AlarmStore& store, std::string_view line) {
@@ -228,17 +225,17 @@ std::optional<AlarmRecord> FindListedAlarm(const AlarmStore& store, std::string_
     return std::nullopt;
 }
 
-AlarmFileUpdate ReplaceAlarm(AlarmStore& store, const AlarmRecord& original,
+AlarmFileUpdate ReplaceAlarm(const StoreLock& lock, AlarmStore& store, const AlarmRecord& original,
                              const AlarmRecord& edited) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+    assert(lock.Covers(store.Paths));
     RewritePlan plan;
     plan.matches = SameContentAs(original);
     plan.replacement = &edited;
-    return UpdateOf(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
+    return UpdateOf(lock, store, RewriteAlarmFile(lock, plan));
 }
 
-AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+AlarmFileUpdate RemoveListedAlarm(const StoreLock& lock, AlarmStore& store, std::string_view line) {
+    assert(lock.Covers(store.Paths));
     ListedDateTime listed = ParseAlarmLine(line);
     store.CurrentAlarm.year = listed.year;
     store.CurrentAlarm.dayOfYear = listed.dayOfYear;
@@ -257,11 +254,12 @@ AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line) {
         return FormatAlarmLine(candidate) == line;
     };
     plan.removeMatch = true;
-    return FinishChange(store, RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan));
+    return FinishChange(lock, store, RewriteAlarmFile(lock, plan));
 }
 
-AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const AlarmRecord& record) {
-    const platform::ScopedFileLock lock(AlarmLockFile(store.Paths));
+AlarmFileUpdate RemoveAlarmAt(const StoreLock& lock, AlarmStore& store, std::size_t position,
+                              const AlarmRecord& record) {
+    assert(lock.Covers(store.Paths));
     RewritePlan plan;
     // The rewrite offers the records in file order until one matches.
     plan.matches = [&record, position,
@@ -274,8 +272,8 @@ AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const Ala
         return SameContent(candidate, record);
     };
     plan.removeMatch = true;
-    const RewriteOutcome outcome = RewriteAlarmFile(store.Paths.alarms, store.Paths.backup, plan);
-    AlarmFileUpdate update = UpdateOf(store, outcome);
+    const RewriteOutcome outcome = RewriteAlarmFile(lock, plan);
+    AlarmFileUpdate update = UpdateOf(lock, store, outcome);
     update.found = outcome.changed.has_value();
     return update;
 }

@@ -7,17 +7,14 @@
 #include <string_view>
 
 #include "alarms/alarm_record.h"
+#include "alarms/store_lock.h"
 
 // The alarm store: the alarm file, its backup, the count mirrored in the settings file, and the
 // one alarm the clock holds in memory. The store shows nothing: each change returns what it met,
-// and its caller shows the wait cursor around it and the file error it reports.
+// and its caller shows the wait cursor around it and the file error it reports. Each change
+// takes the store's lock (LockStore) from its caller; a caller that reads the file to choose its
+// change holds it across both.
 namespace alarms {
-
-struct AlarmStorePaths {
-    std::filesystem::path alarms;  // the alarm file
-    std::filesystem::path backup;  // the alarm file as it was before the last change
-    std::filesystem::path ini;     // the settings file that mirrors the count
-};
 
 // A moment to the minute, as alarms are dated. Earlier is earlier by year, day of the year, hour
 // and minute, in that order.
@@ -33,12 +30,6 @@ AlarmTime TimeOf(const AlarmRecord& record);
 
 // The paths of the running program (its sibling files "DAT", "OLD" and "INI").
 AlarmStorePaths CurrentStorePaths();
-
-// The advisory lock every writer of the alarm file holds around its read and rewrite, so that
-// the clock, its dialogs and the command line never lose each other's change: "tockwise.lock"
-// beside the alarm file. Each change below takes it; a caller that reads the file to choose its
-// change holds it across both.
-std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths);
 
 struct AlarmStore {
     AlarmStorePaths Paths;
@@ -66,7 +57,7 @@ struct AlarmFileUpdate {
 
 // Adds the record at the end of the alarm file and raises NumAlarms. When the file cannot be
 // written, the file and NumAlarms stay as they were.
-AlarmFileUpdate AppendAlarm(AlarmStore& store, const AlarmRecord& record);
+AlarmFileUpdate AppendAlarm(const StoreLock& lock, AlarmStore& store, const AlarmRecord& record);
 
 // Copies the record into CurrentAlarm, its message up to textLength.
 void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record);
@@ -80,18 +71,18 @@ struct AlarmSelection {
 // with CurrentAlarm left as it was. The count is taken from the file and written back when it
 // differs. A missing alarm file is restored from the backup while the count says alarms exist;
 // a damaged file is kept in a copy beside it, cut back to its whole records and reported.
-AlarmSelection SelectNextAlarm(AlarmStore& store);
+AlarmSelection SelectNextAlarm(const StoreLock& lock, AlarmStore& store);
 
 // After CurrentAlarm fired: removes its record (Once) or moves it to its next occurrence. One
 // record only, the first whose whole content equals CurrentAlarm. With no record left the alarm
 // file is deleted. When it cannot be written the file stays as it was and NumAlarms is its true
 // count.
-AlarmFileUpdate UpdateAlarmFile(AlarmStore& store);
+AlarmFileUpdate UpdateAlarmFile(const StoreLock& lock, AlarmStore& store);
 
 // UpdateAlarmFile for the alarm fired at the moment firedAt: a repeating alarm moves on to its
 // first occurrence after firedAt, however many it missed while the clock was not running.
 // CurrentAlarm is left alone.
-AlarmFileUpdate UpdateAlarmFile(AlarmStore& store, const AlarmRecord& fired,
+AlarmFileUpdate UpdateAlarmFile(const StoreLock& lock, AlarmStore& store, const AlarmRecord& fired,
                                 const AlarmTime& firedAt);
 
 // The first whole record of the alarm file whose own line is that line of the alarm list; none
@@ -101,17 +92,18 @@ std::optional<AlarmRecord> FindListedAlarm(const AlarmStore& store, std::string_
 // An edit's end: the edited record takes the place of the original, the first record whose whole
 // content equals it, in one rewrite. When another writer changed or removed the original while it
 // was under edit, the edited record is added at the end instead, so that neither change is lost.
-AlarmFileUpdate ReplaceAlarm(AlarmStore& store, const AlarmRecord& original,
+AlarmFileUpdate ReplaceAlarm(const StoreLock& lock, AlarmStore& store, const AlarmRecord& original,
                              const AlarmRecord& edited);
 
 // Removes the record shown by a line of the alarm list: the first record whose own line is that
 // line. CurrentAlarm takes the line's date and time and the rule Once; while EditingAlarm is
 // set it receives the removed record whole.
-AlarmFileUpdate RemoveListedAlarm(AlarmStore& store, std::string_view line);
+AlarmFileUpdate RemoveListedAlarm(const StoreLock& lock, AlarmStore& store, std::string_view line);
 
 // Removes the record at position (0 for the first record of the file), and only while the record
 // there is the given one, whole: otherwise the file changed since it was read, nothing is
 // removed and the update is not found.
-AlarmFileUpdate RemoveAlarmAt(AlarmStore& store, std::size_t position, const AlarmRecord& record);
+AlarmFileUpdate RemoveAlarmAt(const StoreLock& lock, AlarmStore& store, std::size_t position,
+                              const AlarmRecord& record);
 
 }  // namespace alarms

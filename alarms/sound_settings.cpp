@@ -77,9 +77,10 @@ SoundSettings ReadSoundSettings(const std::filesystem::path& ini) {
     return settings;
 }
 
-bool WriteSoundSettings(const std::filesystem::path& ini,
+bool WriteSoundSettings(const StoreLock& lock,
                         const std::array<SoundChoice, kSoundEventCount>& sounds,
                         std::string_view snoozeText, std::string_view remindText) {
+    const std::filesystem::path& ini = lock.Paths().ini;
     const SoundKeys& chime = kSoundKeys[kChimeEvent];
     const SoundKeys& alarm = kSoundKeys[kAlarmEvent];
     const SoundKeys& reminder = kSoundKeys[kReminderEvent];
@@ -107,13 +108,13 @@ bool WriteSoundSettings(const std::filesystem::path& ini,
     return allWritten;
 }
 
-bool WriteNotify(const std::filesystem::path& ini, bool notify) {
+bool WriteNotify(const StoreLock& lock, bool notify) {
     return platform::WritePrivateProfileString(kAlarmsSection, resources::kNotifyKey,
-                                               notify ? "1" : "0", ini);
+                                               notify ? "1" : "0", lock.Paths().ini);
 }
 
-bool ChooseShippedSounds(const std::filesystem::path& ini,
-                         const std::filesystem::path& shippedFolder) {
+bool ChooseShippedSounds(const StoreLock& lock, const std::filesystem::path& shippedFolder) {
+    const std::filesystem::path& ini = lock.Paths().ini;
     std::error_code error;
     // Only a settings file that is not there at all makes a first start; one that cannot be
     // looked at is left alone as well.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "alarms/store_lock.h"
 #include "resources/settings_keys.h"
 
 // The sounds and minutes of the settings file, as the clock, its Options dialog and the notice
@@ -63,14 +64,16 @@ std::array<SoundChoice, kSoundEventCount> ReadSoundChoices(const std::filesystem
 // reads 0. The slots are left off.
 SoundSettings ReadSoundSettings(const std::filesystem::path& ini);
 
+// The writes below change the settings file the lock covers.
+
 // Writes the six sound keys and the two minute texts, as given, in the order in which they have
 // always been written. False when a write failed; the writes after it are still made.
-bool WriteSoundSettings(const std::filesystem::path& ini,
+bool WriteSoundSettings(const StoreLock& lock,
                         const std::array<SoundChoice, kSoundEventCount>& sounds,
                         std::string_view snoozeText, std::string_view remindText);
 
 // Writes the Notify key: "1" or "0". False when the write failed.
-bool WriteNotify(const std::filesystem::path& ini, bool notify);
+bool WriteNotify(const StoreLock& lock, bool notify);
 
 // The shipped sounds that a first start chooses, as they lie in the shipped sounds' folder.
 inline constexpr char kShippedAlarmWave[] = "alarm.wav";
@@ -80,8 +83,7 @@ inline constexpr char kShippedReminderWave[] = "reminder.wav";
 // and reminder sounds that lie in shippedFolder as the alarm's and the reminder's; the chime
 // stays off. A settings file that exists is never touched, whatever keys it lacks. True when
 // sounds were written.
-bool ChooseShippedSounds(const std::filesystem::path& ini,
-                         const std::filesystem::path& shippedFolder);
+bool ChooseShippedSounds(const StoreLock& lock, const std::filesystem::path& shippedFolder);
 
 // Makes the chime and alarm slots from their sounds: a slot plays its SoundPath, and is off while
 // the wave name is "<none>", keeping the path it had.

@@ -64,7 +64,7 @@ void SelectNextAlarm(benchmark::State& state) {
     // The count already matches the file, so no iteration writes the settings file.
     store.NumAlarms = static_cast<std::uint16_t>(state.range(0));
     for (auto _ : state) {
-        if (!alarms::SelectNextAlarm(store).selected) {
+        if (!alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected) {
             state.SkipWithError("SelectNextAlarm found no alarm");
             break;
         }

@@ -54,7 +54,7 @@ int Write() {
             std::cerr << "soak_alarm_store: not an alarm line: " << line << "\n";
             return 1;
         }
-        if (!alarms::AppendAlarm(store, record).written) {
+        if (!alarms::AppendAlarm(alarms::LockStore(store.Paths), store, record).written) {
             std::cerr << "soak_alarm_store: could not append: " << line << "\n";
             return 1;
         }

@@ -84,7 +84,7 @@ void UpdateAlarmFile(benchmark::State& state) {
     store.CurrentAlarm = fired;
     for (auto _ : state) {
         const ino_t before = InodeOf(store.Paths.alarms);
-        if (!alarms::UpdateAlarmFile(store).remaining) {
+        if (!alarms::UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining) {
             state.SkipWithError("UpdateAlarmFile left no alarm");
             break;
         }

@@ -9,7 +9,6 @@
 #include "alarms/alarm_rewrite.h"
 #include "alarms/sound_settings.h"
 #include "clock/alarm_listing.h"
-#include "platform/file_lock.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 
@@ -98,7 +97,7 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
     }
     alarms::AlarmStore store;
     store.Paths = world.paths;
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.Paths));
+    const alarms::StoreLock lock = alarms::LockStore(store.Paths);
     if (alarms::CountWholeRecords(store.Paths.alarms) >= alarms::kMaxAlarmRecords) {
         return Failed(kAlarmCommandFileError,
                       Said("the alarm file holds " + std::to_string(alarms::kMaxAlarmRecords) +
@@ -107,10 +106,10 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
     // The count written with the alarm would make the settings file, and the clock's first start
     // would then find one and leave the new user's alarms silent.
     if (!world.shippedSounds.empty()) {
-        alarms::ChooseShippedSounds(store.Paths.ini, world.shippedSounds);
+        alarms::ChooseShippedSounds(lock, world.shippedSounds);
     }
     alarms::LoadAlarmCount(store);
-    const alarms::AlarmFileUpdate update = alarms::AppendAlarm(store, check.record);
+    const alarms::AlarmFileUpdate update = alarms::AppendAlarm(lock, store, check.record);
     if (!update.written) {
         return Failed(kAlarmCommandFileError, FileErrorText(update, world.paths));
     }
@@ -154,7 +153,7 @@ AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& 
     alarms::AlarmStore store;
     store.Paths = world.paths;
     // The list is read and the alarm removed under one lock, so N names the alarm it names now.
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(store.Paths));
+    const alarms::StoreLock lock = alarms::LockStore(store.Paths);
     const AlarmListing listing = ReadAlarmListing(world.paths.alarms);
     if (!listing.readable) {
         return Failed(kAlarmCommandFileError,
@@ -169,7 +168,7 @@ AlarmCommandResult Delete(const AlarmCommand& command, const AlarmCommandWorld& 
     // that an alarm that only looks the same in the list is never taken for it.
     const ListedAlarm& chosen = listing.alarms[command.number - 1];
     const alarms::AlarmFileUpdate update =
-        alarms::RemoveAlarmAt(store, chosen.position, chosen.record);
+        alarms::RemoveAlarmAt(lock, store, chosen.position, chosen.record);
     if (!update.written) {
         return Failed(kAlarmCommandFileError, FileErrorText(update, world.paths));
     }

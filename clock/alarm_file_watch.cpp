@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_lock.h"
+#include "alarms/store_lock.h"
 
 namespace clockapp {
 
@@ -35,9 +35,9 @@ std::optional<alarms::AlarmSelection> ReselectAfterChange(ClockState& state,
     watch.reselect = false;
     // The count is taken from the settings file first: the other writer has set it, and the
     // count in memory would bring back from the backup a last alarm it deleted.
-    const platform::ScopedFileLock lock(alarms::AlarmLockFile(state.Store.Paths));
+    const alarms::StoreLock lock = alarms::LockStore(state.Store.Paths);
     alarms::LoadAlarmCount(state.Store);
-    const alarms::AlarmSelection selection = alarms::SelectNextAlarm(state.Store);
+    const alarms::AlarmSelection selection = alarms::SelectNextAlarm(lock, state.Store);
     state.Store.AlarmPending = selection.selected;
     return selection;
 }

@@ -11,7 +11,7 @@ namespace clockapp {
 void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& clock) {
     // A new user's alarms ring with a sound rather than in silence.
     if (!state.ShippedSounds.empty()) {
-        alarms::ChooseShippedSounds(state.Store.Paths.ini, state.ShippedSounds);
+        alarms::ChooseShippedSounds(alarms::LockStore(state.Store.Paths), state.ShippedSounds);
     }
     LoadSettings(state);
     alarms::BuildSoundSlots(state.Sounds);
@@ -23,7 +23,7 @@ void StartClock(ClockState& state, ClockPlatform& platform, const ClockSource& c
     alarms::AlarmSelection selection;
     {
         platform::WaitCursor wait(platform);
-        selection = alarms::SelectNextAlarm(state.Store);
+        selection = alarms::SelectNextAlarm(alarms::LockStore(state.Store.Paths), state.Store);
     }
     state.Store.AlarmPending = selection.selected;
     // The clock's window is not up yet, so the box has no owner.

@@ -69,8 +69,7 @@ ClockWindow::ClockWindow(ClockState& state, const ClockSource& clock)
             [this] { Send(ClockMessageKind::Paint); });
     icon_.installEventFilter(this);
     connect(&icon_, &platform::IconWindow::MovedTo, this, [this](QPoint topLeft) {
-        state_.RememberedPosition = IconPosition{topLeft.x(), topLeft.y()};
-        WriteIconPosition(state_.Store.Paths.ini, *state_.RememberedPosition);
+        RememberIconPosition(state_, IconPosition{topLeft.x(), topLeft.y()});
     });
     connect(&ticker_, &platform::SecondTicker::Tick, this,
             [this] { Send(ClockMessageKind::Tick); });
@@ -278,7 +277,7 @@ void ClockWindow::RunDialog(int command) {
 // clock's from then on.
 void ClockWindow::RunOptions() {
     alarms::SoundSettings settings = state_.Sounds;
-    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths.ini, sound_, busy_, help_);
+    dialogs::RunOptionsDialog(&icon_, settings, state_.Store.Paths, sound_, busy_, help_);
     state_.Sounds = std::move(settings);
 }
 

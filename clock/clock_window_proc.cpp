@@ -73,7 +73,7 @@ void RunDialogCommand(const ClockState& state, ClockPlatform& platform, int comm
 void SwitchAlwaysOnTop(ClockState& state, ClockPlatform& platform) {
     state.OnTop = !state.OnTop;
     platform.SetTopMost(state.OnTop);
-    WriteOnTop(state.Store.Paths.ini, state.OnTop);
+    WriteOnTop(alarms::LockStore(state.Store.Paths), state.OnTop);
 }
 
 MenuStates MenuStatesOf(const ClockState& state) {

@@ -40,8 +40,9 @@ void LoadSettings(ClockState& state) {
     state.RememberedPosition = ReadIconPosition(ini);
 }
 
-bool WriteOnTop(const std::filesystem::path& ini, bool onTop) {
-    return platform::WritePrivateProfileString(kClockSection, kOnTopKey, onTop ? "1" : "0", ini);
+bool WriteOnTop(const alarms::StoreLock& lock, bool onTop) {
+    return platform::WritePrivateProfileString(kClockSection, kOnTopKey, onTop ? "1" : "0",
+                                               lock.Paths().ini);
 }
 
 std::optional<IconPosition> ReadIconPosition(const std::filesystem::path& ini) {
@@ -53,12 +54,18 @@ std::optional<IconPosition> ReadIconPosition(const std::filesystem::path& ini) {
     return IconPosition{*x, *y};
 }
 
-bool WriteIconPosition(const std::filesystem::path& ini, IconPosition position) {
+bool WriteIconPosition(const alarms::StoreLock& lock, IconPosition position) {
+    const std::filesystem::path& ini = lock.Paths().ini;
     const std::string x = std::to_string(position.x);
     const std::string y = std::to_string(position.y);
     const bool wroteX = platform::WritePrivateProfileString(kClockSection, kIconXKey, x, ini);
     const bool wroteY = platform::WritePrivateProfileString(kClockSection, kIconYKey, y, ini);
     return wroteX && wroteY;
+}
+
+void RememberIconPosition(ClockState& state, IconPosition position) {
+    state.RememberedPosition = position;
+    WriteIconPosition(alarms::LockStore(state.Store.Paths), position);
 }
 
 }  // namespace clockapp

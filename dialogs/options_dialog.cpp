@@ -30,22 +30,22 @@ QString FromBytes(const std::string& text) {
 }  // namespace
 
 void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
-                      const std::filesystem::path& ini, platform::SoundPlayer& sound,
+                      const alarms::AlarmStorePaths& paths, platform::SoundPlayer& sound,
                       platform::BusyIndicator& busy, platform::HelpWindow& help) {
     const std::filesystem::path sounds = ShippedSoundsFolder(platform::SiblingFileName("HLP"));
-    OptionsDialog dialog(parent, settings, ini, sounds, sound, busy, help);
+    OptionsDialog dialog(parent, settings, paths, sounds, sound, busy, help);
     PlaceBesideOwner(dialog, parent, DialogUnitsToPixels(dialog, kOffsetInDialogUnits));
     dialog.exec();
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
-                             std::filesystem::path ini, const std::filesystem::path& startFolder,
-                             platform::SoundPlayer& sound, platform::BusyIndicator& busy,
-                             platform::HelpWindow& help)
+                             alarms::AlarmStorePaths paths,
+                             const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
+                             platform::BusyIndicator& busy, platform::HelpWindow& help)
     : QDialog(parent),
       ui_(std::make_unique<Ui::OptionsDialog>()),
       settings_(settings),
-      ini_(std::move(ini)),
+      paths_(std::move(paths)),
       sound_(sound),
       busy_(busy),
       help_(help) {
@@ -161,8 +161,9 @@ void OptionsDialog::Test() {
 void OptionsDialog::accept() {
     sound_.Play({}, platform::kSndSync);
     settings_.Notify = ui_->notifyBox->isChecked();
-    const bool saved = SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
-                                   ui_->remindEdit->text().toStdString(), ini_);
+    const bool saved =
+        SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
+                    ui_->remindEdit->text().toStdString(), alarms::LockStore(paths_));
     if (!saved) {
         platform::ShowMessageBox(this, platform::kMsgFileError, platform::kMbIconHand);
     }
@@ -172,7 +173,7 @@ void OptionsDialog::accept() {
 
 void OptionsDialog::reject() {
     sound_.Play({}, platform::kSndSync);
-    RevertSounds(settings_, ini_);
+    RevertSounds(settings_, paths_.ini);
     help_.ShowHelp(this, kCloseHelpKey);
     QDialog::reject();
 }

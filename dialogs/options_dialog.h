@@ -19,19 +19,19 @@ class OptionsDialog;
 namespace dialogs {
 
 // Opens the Options dialog over the clock's settings and returns when it is closed. While it is
-// open the sounds in settings change with every file chosen; OK writes everything to ini and
-// rebuilds the slots, Cancel reads the sounds back from ini. sound plays Test and is stopped by
-// OK and Cancel; help shows the "Options" topic and is closed by OK and Cancel. The list starts
-// in the folder of the shipped sounds when a directory is not set.
+// open the sounds in settings change with every file chosen; OK writes everything to the settings
+// file of paths, under the store's lock, and rebuilds the slots, Cancel reads the sounds back.
+// sound plays Test and is stopped by OK and Cancel; help shows the "Options" topic and is closed by
+// OK and Cancel. The list starts in the folder of the shipped sounds when a directory is not set.
 void RunOptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
-                      const std::filesystem::path& ini, platform::SoundPlayer& sound,
+                      const alarms::AlarmStorePaths& paths, platform::SoundPlayer& sound,
                       platform::BusyIndicator& busy, platform::HelpWindow& help);
 
 class OptionsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    OptionsDialog(QWidget* parent, alarms::SoundSettings& settings, std::filesystem::path ini,
+    OptionsDialog(QWidget* parent, alarms::SoundSettings& settings, alarms::AlarmStorePaths paths,
                   const std::filesystem::path& startFolder, platform::SoundPlayer& sound,
                   platform::BusyIndicator& busy, platform::HelpWindow& help);
     ~OptionsDialog() override;
@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<Ui::OptionsDialog> ui_;
     alarms::SoundSettings& settings_;
-    std::filesystem::path ini_;
+    alarms::AlarmStorePaths paths_;
     platform::SoundPlayer& sound_;
     platform::BusyIndicator& busy_;
     platform::HelpWindow& help_;

@@ -130,12 +130,12 @@ std::uint16_t MinuteValue(std::string_view text) {
 }
 
 bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
-                 std::string_view remindTyped, const std::filesystem::path& ini) {
+                 std::string_view remindTyped, const alarms::StoreLock& lock) {
     const std::string snoozeText = MinuteText(snoozeTyped);
     const std::string remindText = MinuteText(remindTyped);
     bool allWritten =
-        alarms::WriteSoundSettings(ini, settings.SoundEntries, snoozeText, remindText);
-    allWritten &= alarms::WriteNotify(ini, settings.Notify);
+        alarms::WriteSoundSettings(lock, settings.SoundEntries, snoozeText, remindText);
+    allWritten &= alarms::WriteNotify(lock, settings.Notify);
     settings.SnoozeTime = MinuteValue(snoozeText);
     settings.RemindTime = MinuteValue(remindText);
     alarms::BuildSoundSlots(settings);

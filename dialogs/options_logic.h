@@ -60,11 +60,11 @@ std::string MinuteText(std::string_view typed);
 // then digits; 0 when it starts with anything else.
 std::uint16_t MinuteValue(std::string_view text);
 
-// OK: writes the three sounds, the two minute texts (cut by MinuteText) and Notify to ini, sets the
-// two intervals and rebuilds the slots. False when a write failed; the settings in memory are
-// changed all the same.
+// OK: writes the three sounds, the two minute texts (cut by MinuteText) and Notify to the settings
+// file the lock covers, sets the two intervals and rebuilds the slots. False when a write failed;
+// the settings in memory are changed all the same.
 bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
-                 std::string_view remindTyped, const std::filesystem::path& ini);
+                 std::string_view remindTyped, const alarms::StoreLock& lock);
 
 // Cancel: reads the six sound keys back from ini, whole, with "<none>" and "" where a key is
 // missing. Nothing is written.

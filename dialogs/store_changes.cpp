@@ -18,7 +18,8 @@ bool AppendAlarmShowingError(platform::BusyIndicator& busy, alarms::AlarmStore& 
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait(busy);
-        update = alarms::AppendAlarm(store, record);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::AppendAlarm(lock, store, record);
     }
     if (update.FileError()) {
         ShowFileError(nullptr);
@@ -32,7 +33,8 @@ bool ReplaceAlarmShowingError(platform::BusyIndicator& busy, QWidget* owner,
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait(busy);
-        update = alarms::ReplaceAlarm(store, original, edited);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::ReplaceAlarm(lock, store, original, edited);
     }
     if (update.FileError()) {
         ShowFileError(owner);
@@ -44,7 +46,8 @@ bool SelectNextAlarmShowingError(platform::BusyIndicator& busy, alarms::AlarmSto
     alarms::AlarmSelection selection;
     {
         platform::WaitCursor wait(busy);
-        selection = alarms::SelectNextAlarm(store);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        selection = alarms::SelectNextAlarm(lock, store);
     }
     if (selection.damaged) {
         ShowFileError(nullptr);
@@ -57,7 +60,8 @@ void RemoveListedAlarmShowingError(platform::BusyIndicator& busy, QWidget* owner
     alarms::AlarmFileUpdate update;
     {
         platform::WaitCursor wait(busy);
-        update = alarms::RemoveListedAlarm(store, line);
+        const alarms::StoreLock lock = alarms::LockStore(store.Paths);
+        update = alarms::RemoveListedAlarm(lock, store, line);
     }
     if (update.FileError()) {
         ShowFileError(owner);

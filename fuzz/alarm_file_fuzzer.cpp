@@ -188,7 +188,8 @@ void CheckFiring(alarms::AlarmStore& store, const Files& files,
     const AlarmRecord fired = store.CurrentAlarm;
     const alarms::AlarmTime firedAt = alarms::TimeOf(fired);
     fuzzsupport::MessageBoxCounter boxes;
-    const alarms::AlarmFileUpdate update = alarms::UpdateAlarmFile(store, fired, firedAt);
+    const alarms::AlarmFileUpdate update =
+        alarms::UpdateAlarmFile(alarms::LockStore(store.Paths), store, fired, firedAt);
     FUZZ_CHECK(update.written);
     FUZZ_CHECK(!update.damaged);
     FUZZ_CHECK(boxes.shown == 0);
@@ -233,7 +234,7 @@ void CheckSelection(std::string_view input, const Layout& layout) {
     }
 
     fuzzsupport::MessageBoxCounter boxes;
-    const bool selected = alarms::SelectNextAlarm(store).selected;
+    const bool selected = alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     FUZZ_CHECK(selected == !records.empty());
     FUZZ_CHECK(store.NumAlarms == std::min<std::size_t>(records.size(), 0xFFFF));
     FUZZ_CHECK(StoredCount(files) == store.NumAlarms);
@@ -265,7 +266,7 @@ void CheckRestore(std::string_view input, const Layout& layout) {
     alarms::AlarmStore store = StoreOn(files);
 
     fuzzsupport::MessageBoxCounter boxes;
-    const bool selected = alarms::SelectNextAlarm(store).selected;
+    const bool selected = alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     FUZZ_CHECK(selected == !layout.records.empty());
     FUZZ_CHECK(boxes.shown == 0);
     FUZZ_CHECK(store.NumAlarms == std::min<std::size_t>(layout.records.size(), 0xFFFF));

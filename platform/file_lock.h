@@ -6,8 +6,8 @@ namespace platform {
 
 // An advisory lock on a file (flock(2)), held for one scope: the one lock a program takes
 // around its changes of shared files. The file is made when missing, its folder too; it holds
-// nothing. Locks are per open file, so a thread taking the lock again would wait for itself:
-// a scope inside one that holds it goes on under the outer scope's lock.
+// nothing. Locks belong to the open file, so a scope that takes the lock again while an outer
+// one holds it waits for itself: a holder passes its lock on instead.
 class ScopedFileLock {
 public:
     explicit ScopedFileLock(const std::filesystem::path& lockFile);
@@ -22,7 +22,6 @@ public:
 private:
     int fd_ = -1;
     bool held_ = false;
-    bool outer_ = false;  // this scope took the lock; inner scopes of the same thread did not
 };
 
 }  // namespace platform

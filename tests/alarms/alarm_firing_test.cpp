@@ -40,9 +40,9 @@ public:
 
     void Pending(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(AppendAlarm(store, record).written);
+            ASSERT_TRUE(AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
         }
-        store.AlarmPending = SelectNextAlarm(store).selected;
+        store.AlarmPending = SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     }
     // One tick of the clock's timer, as the clock runs it: the watch, then the due test.
     void Tick(const AlarmTime& now) {
@@ -474,7 +474,7 @@ TEST_F(FiringTest, AFiredAlarmTheFileCannotTakeDoesNotFireAgainAndIsWrittenLater
         EXPECT_FALSE(store.AlarmPending);
 
         // A dialog selecting again finds the same alarm first; it still does not fire.
-        store.AlarmPending = SelectNextAlarm(store).selected;
+        store.AlarmPending = SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
         ASSERT_EQ(MessageBytes(store.CurrentAlarm), "pills");
         Ticks({1995, 30, 10, 31}, kRewriteRetryTicks + 1);
         EXPECT_EQ(platform.Count("StartNotice"), 1);

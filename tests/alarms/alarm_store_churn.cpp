@@ -89,25 +89,25 @@ std::vector<AlarmRecord> ReadRecords(const std::filesystem::path& file) {
 
 void Select(AlarmStore& store, SideLog& log) {
     log.Write(churn::Phase::Begin, churn::Operation::Select);
-    SelectNextAlarm(store);
+    SelectNextAlarm(alarms::LockStore(store.Paths), store);
     log.Write(churn::Phase::Done, churn::Operation::Select, std::to_string(store.NumAlarms));
 }
 
 void Append(AlarmStore& store, SideLog& log, const AlarmRecord& record) {
     log.Write(churn::Phase::Begin, churn::Operation::Append, churn::RecordToHex(record));
-    AppendAlarm(store, record);
+    AppendAlarm(alarms::LockStore(store.Paths), store, record);
     log.Write(churn::Phase::Done, churn::Operation::Append, std::to_string(store.NumAlarms));
 }
 
 void Fire(AlarmStore& store, SideLog& log) {
     log.Write(churn::Phase::Begin, churn::Operation::Select);
-    bool pending = SelectNextAlarm(store).selected;
+    bool pending = SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     log.Write(churn::Phase::Done, churn::Operation::Select, std::to_string(store.NumAlarms));
     if (!pending) {
         return;
     }
     log.Write(churn::Phase::Begin, churn::Operation::Fire, churn::RecordToHex(store.CurrentAlarm));
-    UpdateAlarmFile(store);
+    UpdateAlarmFile(alarms::LockStore(store.Paths), store);
     log.Write(churn::Phase::Done, churn::Operation::Fire, std::to_string(store.NumAlarms));
 }
 
@@ -118,7 +118,7 @@ void Remove(AlarmStore& store, SideLog& log, std::mt19937& random) {
     }
     const AlarmRecord& chosen = records[random() % records.size()];
     log.Write(churn::Phase::Begin, churn::Operation::Remove, churn::RecordToHex(chosen));
-    RemoveListedAlarm(store, FormatAlarmLine(chosen));
+    RemoveListedAlarm(alarms::LockStore(store.Paths), store, FormatAlarmLine(chosen));
     log.Write(churn::Phase::Done, churn::Operation::Remove, std::to_string(store.NumAlarms));
 }
 

@@ -283,7 +283,7 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
     AlarmStore store;
     store.Paths = PathsIn(copy);
     LoadAlarmCount(store);
-    const AlarmSelection selection = SelectNextAlarm(store);
+    const AlarmSelection selection = SelectNextAlarm(alarms::LockStore(store.Paths), store);
     const bool pending = selection.selected;
 
     std::vector<AlarmRecord> records = ReadRecords(store.Paths.alarms);
@@ -496,8 +496,8 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         alarm.year = 2030;
         alarm.frequency = Once;
         SetMessage(alarm, "fired once");
-        ASSERT_TRUE(AppendAlarm(store, alarm).written);
-        ASSERT_TRUE(SelectNextAlarm(store).selected);
+        ASSERT_TRUE(AppendAlarm(alarms::LockStore(store.Paths), store, alarm).written);
+        ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
         if (!c.fireLastAlarm) {
             // What a kill after the fire's rewrite and before its count leaves.
             fs::copy_file(store.Paths.alarms, store.Paths.backup,
@@ -507,11 +507,13 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         {
             FileSizeLimit limit(1);
             if (c.fireLastAlarm) {
-                const AlarmFileUpdate update = UpdateAlarmFile(store);
+                const AlarmFileUpdate update =
+                    UpdateAlarmFile(alarms::LockStore(store.Paths), store);
                 EXPECT_FALSE(update.remaining);
                 EXPECT_FALSE(update.FileError()) << "the alarm file itself was written";
             } else {
-                const AlarmSelection selection = SelectNextAlarm(store);
+                const AlarmSelection selection =
+                    SelectNextAlarm(alarms::LockStore(store.Paths), store);
                 EXPECT_FALSE(selection.selected);
                 EXPECT_FALSE(selection.damaged);
             }
@@ -519,7 +521,8 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
         AlarmStore restarted;
         restarted.Paths = store.Paths;
         LoadAlarmCount(restarted);
-        const AlarmSelection selection = SelectNextAlarm(restarted);
+        const AlarmSelection selection =
+            SelectNextAlarm(alarms::LockStore(restarted.Paths), restarted);
         EXPECT_FALSE(selection.selected) << "came back: " << MessageBytes(restarted.CurrentAlarm);
         EXPECT_FALSE(selection.damaged);
         EXPECT_EQ(restarted.NumAlarms, 0);

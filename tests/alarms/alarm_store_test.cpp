@@ -5,6 +5,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "alarms/alarm_file.h"
@@ -18,6 +19,12 @@
 namespace {
 
 using namespace alarms;
+
+// Only LockStore makes the lock a change of the store takes, and it cannot be copied out of the
+// scope that holds it.
+static_assert(!std::is_constructible_v<StoreLock, const AlarmStorePaths&>);
+static_assert(!std::is_copy_constructible_v<StoreLock> && !std::is_move_constructible_v<StoreLock>);
+static_assert(!std::is_invocable_v<decltype(&AppendAlarm), AlarmStore&, const AlarmRecord&>);
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
@@ -85,7 +92,7 @@ protected:
 
     void Append(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(AppendAlarm(store, record).written);
+            ASSERT_TRUE(AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
         }
     }
 
@@ -132,7 +139,7 @@ TEST_F(AlarmStoreTest, AppendNeverInsertsAndKeepsOtherSettings) {
 TEST_F(AlarmStoreTest, SelectTakesTheEarliestAndTheFirstOfEqualOnes) {
     Append({Alarm(1995, 10, 10, 0, Once, "first"), Alarm(1995, 9, 23, 59, Once, "second"),
             Alarm(1995, 9, 23, 59, Once, "third")});
-    EXPECT_TRUE(SelectNextAlarm(store).selected);
+    EXPECT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "second");
     EXPECT_EQ(store.CurrentAlarm.text[6], '\0');
 }
@@ -143,7 +150,7 @@ TEST_F(AlarmStoreTest, SelectWithNoFileClearsTheCountAndLeavesCurrentAlarm) {
     EXPECT_EQ(store.NumAlarms, 3);
     store.CurrentAlarm = Alarm(2000, 1, 2, 3, Once, "kept");
 
-    EXPECT_FALSE(SelectNextAlarm(store).selected);
+    EXPECT_FALSE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
 
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
@@ -170,7 +177,7 @@ TEST_F(AlarmStoreTest, SelectTakesTheCountFromTheFile) {
         WriteFileBytes(store.Paths.ini, std::string("[Alarms]\nNumAlarms=") + c.iniCount + "\n");
         LoadAlarmCount(store);
 
-        EXPECT_TRUE(SelectNextAlarm(store).selected);
+        EXPECT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
 
         EXPECT_EQ(MessageBytes(store.CurrentAlarm), "b");
         EXPECT_EQ(store.NumAlarms, 3);
@@ -200,7 +207,7 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
         store.Paths = {own / "tockwise.dat", own / "tockwise.old", own / "tockwise.ini"};
         WriteFileBytes(store.Paths.alarms, whole + c.tail);
 
-        const AlarmSelection selection = SelectNextAlarm(store);
+        const AlarmSelection selection = SelectNextAlarm(alarms::LockStore(store.Paths), store);
         EXPECT_TRUE(selection.selected);
         EXPECT_TRUE(selection.damaged) << "the file error is reported to the caller";
         EXPECT_TRUE(messages.shown.empty()) << "and shown by it";
@@ -212,7 +219,7 @@ TEST_F(AlarmStoreTest, DamagedFileIsReportedKeptAndCutBackToItsWholeRecords) {
 
         // A second damage later does not overwrite the first copy.
         WriteFileBytes(store.Paths.alarms, c.tail);
-        const AlarmSelection again = SelectNextAlarm(store);
+        const AlarmSelection again = SelectNextAlarm(alarms::LockStore(store.Paths), store);
         EXPECT_FALSE(again.selected);
         EXPECT_TRUE(again.damaged);
         EXPECT_EQ(ReadFileBytes(own / "tockwise.dat.damaged.1"), c.tail);
@@ -226,11 +233,11 @@ TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCount
     WriteFileBytes(store.Paths.backup, records);
 
     store.NumAlarms = 0;
-    EXPECT_FALSE(SelectNextAlarm(store).selected);
+    EXPECT_FALSE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
 
     store.NumAlarms = 1;
-    EXPECT_TRUE(SelectNextAlarm(store).selected);
+    EXPECT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(ReadFileBytes(store.Paths.alarms), records);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "a");
 }
@@ -238,15 +245,15 @@ TEST_F(AlarmStoreTest, MissingFileIsRestoredFromTheBackupOnlyWhileAlarmsAreCount
 TEST_F(AlarmStoreTest, FiringTheOnlyOnceAlarmDeletesTheFileAndKeepsItInTheBackup) {
     Append({Alarm(1995, 3, 1, 0, Once, "only")});
     std::string before = ReadFileBytes(store.Paths.alarms);
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
 
-    EXPECT_FALSE(UpdateAlarmFile(store).remaining);
+    EXPECT_FALSE(UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining);
 
     EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
     EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 0);
     EXPECT_EQ(IniCount(), "0");
-    EXPECT_FALSE(SelectNextAlarm(store).selected);
+    EXPECT_FALSE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -254,10 +261,10 @@ TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
     AlarmRecord daily = Alarm(1995, 364, 7, 0, Daily, "wake up");
     Append({Alarm(1996, 3, 1, 0, Once, "a"), daily, Alarm(1996, 4, 1, 0, Once, "c")});
     std::string before = ReadFileBytes(store.Paths.alarms);
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     ASSERT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
 
-    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
+    EXPECT_TRUE(UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining);
 
     std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 3u);
@@ -267,7 +274,7 @@ TEST_F(AlarmStoreTest, FiringARepeatingAlarmMovesItInPlace) {
     EXPECT_EQ(back[1].hour, 7);
     EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
     EXPECT_EQ(store.NumAlarms, 3);
-    EXPECT_TRUE(SelectNextAlarm(store).selected);
+    EXPECT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "wake up");
 }
 
@@ -276,20 +283,20 @@ TEST_F(AlarmStoreTest, AlarmsAtTheSameMinuteFireOneAtATime) {
     Append({Alarm(1995, 3, 8, 0, Daily, "pills"), Alarm(1995, 3, 8, 0, Once, "call"),
             Alarm(1995, 3, 8, 0, Once, "call")});
 
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "pills");
-    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
+    EXPECT_TRUE(UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining);
     EXPECT_EQ(store.NumAlarms, 3);
 
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
-    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
+    EXPECT_TRUE(UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining);
     EXPECT_EQ(store.NumAlarms, 2);
 
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     EXPECT_EQ(MessageBytes(store.CurrentAlarm), "call");
     EXPECT_EQ(store.CurrentAlarm.dayOfYear, 3);
-    EXPECT_TRUE(UpdateAlarmFile(store).remaining);
+    EXPECT_TRUE(UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining);
     EXPECT_EQ(store.NumAlarms, 1);
 
     std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
@@ -303,14 +310,17 @@ TEST_F(AlarmStoreTest, RemoveListedAlarmRemovesTheRecordOfThatLine) {
     AlarmRecord noon = Alarm(1995, 364, 12, 5, Weekly, "b");
     Append({midnight, noon});
 
-    EXPECT_TRUE(RemoveListedAlarm(store, "12/31/1995    12:05 am    Once\ta").remaining);
+    EXPECT_TRUE(RemoveListedAlarm(alarms::LockStore(store.Paths), store,
+                                  "12/31/1995    12:05 am    Once\ta")
+                    .remaining);
     std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_TRUE(SameContent(back[0], noon));
     EXPECT_EQ(store.CurrentAlarm.hour, 0);
     EXPECT_EQ(store.CurrentAlarm.frequency, Once);
 
-    EXPECT_FALSE(RemoveListedAlarm(store, FormatAlarmLine(noon)).remaining);
+    EXPECT_FALSE(
+        RemoveListedAlarm(alarms::LockStore(store.Paths), store, FormatAlarmLine(noon)).remaining);
     EXPECT_FALSE(std::filesystem::exists(store.Paths.alarms));
     EXPECT_EQ(IniCount(), "0");
 }
@@ -319,11 +329,12 @@ TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
     AlarmRecord daily = Alarm(1995, 10, 9, 0, Daily, "standup");
     Append({daily});
     std::string line = FormatAlarmLine(daily);
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
-    ASSERT_TRUE(UpdateAlarmFile(store).remaining);  // it fired and moved on a day
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
+    ASSERT_TRUE(UpdateAlarmFile(alarms::LockStore(store.Paths), store)
+                    .remaining);  // it fired and moved on a day
     std::string after = ReadFileBytes(store.Paths.alarms);
 
-    EXPECT_TRUE(RemoveListedAlarm(store, line).remaining);
+    EXPECT_TRUE(RemoveListedAlarm(alarms::LockStore(store.Paths), store, line).remaining);
 
     EXPECT_EQ(ReadFileBytes(store.Paths.alarms), after);
     EXPECT_EQ(store.NumAlarms, 1);
@@ -332,7 +343,8 @@ TEST_F(AlarmStoreTest, ALineWhoseAlarmChangedRemovesNothing) {
 TEST_F(AlarmStoreTest, TwinAlarmsAreRemovedOneAtATimeFromTheList) {
     AlarmRecord twin = Alarm(1995, 3, 8, 0, Once, "twin");
     Append({twin, twin});
-    EXPECT_TRUE(RemoveListedAlarm(store, FormatAlarmLine(twin)).remaining);
+    EXPECT_TRUE(
+        RemoveListedAlarm(alarms::LockStore(store.Paths), store, FormatAlarmLine(twin)).remaining);
     EXPECT_EQ(ReadAll(store.Paths.alarms).size(), 1u);
     EXPECT_EQ(store.NumAlarms, 1);
 }
@@ -357,13 +369,14 @@ TEST_F(AlarmStoreTest, RemoveAlarmAtTakesThatRecordOrNothing) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        const AlarmFileUpdate update = RemoveAlarmAt(store, c.position, c.record);
+        const AlarmFileUpdate update =
+            RemoveAlarmAt(alarms::LockStore(store.Paths), store, c.position, c.record);
         EXPECT_TRUE(update.written);
         EXPECT_FALSE(update.found);
         EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
     }
 
-    const AlarmFileUpdate update = RemoveAlarmAt(store, 2, red);
+    const AlarmFileUpdate update = RemoveAlarmAt(alarms::LockStore(store.Paths), store, 2, red);
     EXPECT_TRUE(update.found);
     EXPECT_TRUE(update.countWritten);
     std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
@@ -384,11 +397,12 @@ TEST_F(AlarmStoreTest, SelectLeavesAFifoOrAFolderAtTheFilesName) {
         } else {
             std::filesystem::create_directory(store.Paths.alarms);
         }
-        EXPECT_FALSE(SelectNextAlarm(store).selected);
+        EXPECT_FALSE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
         EXPECT_EQ(fifo ? std::filesystem::is_fifo(store.Paths.alarms)
                        : std::filesystem::is_directory(store.Paths.alarms),
                   true);
-        EXPECT_FALSE(AppendAlarm(store, Alarm(1995, 3, 8, 0)).written);
+        EXPECT_FALSE(
+            AppendAlarm(alarms::LockStore(store.Paths), store, Alarm(1995, 3, 8, 0)).written);
         EXPECT_EQ(fifo ? std::filesystem::is_fifo(store.Paths.alarms)
                        : std::filesystem::is_directory(store.Paths.alarms),
                   true);
@@ -445,7 +459,8 @@ TEST_F(AlarmStoreTest, AnEditReplacesItsOriginalInOneWriteOrKeepsBoth) {
         Append(c.inFile);
         const std::string before = ReadFileBytes(store.Paths.alarms);
 
-        const AlarmFileUpdate update = ReplaceAlarm(store, original, edited);
+        const AlarmFileUpdate update =
+            ReplaceAlarm(alarms::LockStore(store.Paths), store, original, edited);
         EXPECT_TRUE(update.written);
         EXPECT_FALSE(update.FileError());
         EXPECT_EQ(ReadFileBytes(store.Paths.alarms), expected);
@@ -462,7 +477,8 @@ TEST_F(AlarmStoreTest, AnEditThatCannotBeWrittenLeavesTheFileAsItWas) {
     {
         FileSizeLimit limit(before.size() + 8);
         const AlarmFileUpdate update =
-            ReplaceAlarm(store, original, Alarm(1995, 20, 18, 45, Monthly, std::string(200, 'x')));
+            ReplaceAlarm(alarms::LockStore(store.Paths), store, original,
+                         Alarm(1995, 20, 18, 45, Monthly, std::string(200, 'x')));
         EXPECT_FALSE(update.written);
         EXPECT_TRUE(update.FileError());
     }
@@ -477,7 +493,8 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     {
         FileSizeLimit limit(before.size() + 8);
         const AlarmFileUpdate update =
-            AppendAlarm(store, Alarm(1995, 5, 1, 0, Once, std::string(100, 'x')));
+            AppendAlarm(alarms::LockStore(store.Paths), store,
+                        Alarm(1995, 5, 1, 0, Once, std::string(100, 'x')));
         EXPECT_FALSE(update.written);
         EXPECT_TRUE(update.FileError());
     }
@@ -486,11 +503,11 @@ TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     EXPECT_EQ(ReadFileBytes(store.Paths.ini), iniBefore);
 
     // A rewrite that cannot be written keeps the file and makes the count its true count.
-    ASSERT_TRUE(SelectNextAlarm(store).selected);
+    ASSERT_TRUE(SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     store.NumAlarms = 7;
     {
         FileSizeLimit limit(4);
-        const AlarmFileUpdate update = UpdateAlarmFile(store);
+        const AlarmFileUpdate update = UpdateAlarmFile(alarms::LockStore(store.Paths), store);
         EXPECT_TRUE(update.remaining);
         EXPECT_TRUE(update.FileError());
     }

@@ -25,7 +25,7 @@ protected:
 
     void Append(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(AppendAlarm(store, record).written);
+            ASSERT_TRUE(AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
         }
     }
     std::string IniCount() {
@@ -92,7 +92,8 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
         Append({before, c.alarm, after});
         store.CurrentAlarm = before;
 
-        const AlarmFileUpdate update = UpdateAlarmFile(store, c.alarm, c.firedAt);
+        const AlarmFileUpdate update =
+            UpdateAlarmFile(alarms::LockStore(store.Paths), store, c.alarm, c.firedAt);
 
         EXPECT_TRUE(update.written);
         EXPECT_FALSE(update.damaged);
@@ -114,7 +115,8 @@ TEST_F(FiredAlarmUpdateTest, OnceAlarmMissedLongAgoIsRemovedAndKeptInTheBackup) 
     Append({once});
     const std::string before = ReadFileBytes(store.Paths.alarms);
 
-    const AlarmFileUpdate update = UpdateAlarmFile(store, once, {1995, 30, 10, 0});
+    const AlarmFileUpdate update =
+        UpdateAlarmFile(alarms::LockStore(store.Paths), store, once, {1995, 30, 10, 0});
 
     EXPECT_TRUE(update.written);
     EXPECT_FALSE(update.remaining);
@@ -129,7 +131,8 @@ TEST_F(FiredAlarmUpdateTest, OnlyTheFiredAlarmMovesNotItsTwinAtTheSameMinute) {
     const AlarmRecord call = Alarm(1995, 3, 8, 0, Daily, "call");
     Append({pills, call});
 
-    ASSERT_TRUE(UpdateAlarmFile(store, call, {1995, 5, 12, 0}).written);
+    ASSERT_TRUE(
+        UpdateAlarmFile(alarms::LockStore(store.Paths), store, call, {1995, 5, 12, 0}).written);
 
     const std::vector<AlarmRecord> back = ReadAll(store.Paths.alarms);
     ASSERT_EQ(back.size(), 2u);
@@ -146,7 +149,7 @@ TEST_F(FiredAlarmUpdateTest, AFileThatCannotBeWrittenStaysAsItWasAndShowsNothing
     AlarmFileUpdate update;
     {
         testsupport::FileSizeLimit limit(4);
-        update = UpdateAlarmFile(store, daily, {1995, 3, 8, 0});
+        update = UpdateAlarmFile(alarms::LockStore(store.Paths), store, daily, {1995, 3, 8, 0});
     }
 
     EXPECT_FALSE(update.written);

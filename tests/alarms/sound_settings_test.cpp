@@ -6,6 +6,7 @@
 
 #include "alarms/sound_settings.h"
 #include "platform/private_profile.h"
+#include "tests/alarms/store_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(SoundSettings, NotifyIsOnUnlessItReadsZero) {
         EXPECT_EQ(ReadSoundSettings(folder / "tockwise.ini").Notify, row.notify);
     }
     for (const bool notify : {false, true}) {
-        ASSERT_TRUE(WriteNotify(folder / "tockwise.ini", notify));
+        ASSERT_TRUE(WriteNotify(testsupport::LockBesideIni(folder / "tockwise.ini"), notify));
         EXPECT_EQ(ReadSoundSettings(folder / "tockwise.ini").Notify, notify);
     }
 }
@@ -107,7 +108,7 @@ TEST(SoundSettings, WrittenInTheirSectionsAndReadBack) {
     const std::array<SoundChoice, kSoundEventCount> sounds{
         {{"tick.wav", "/c/"}, {"<none>", "/a/"}, {"soft.wav", ""}}};
 
-    ASSERT_TRUE(WriteSoundSettings(ini, sounds, "7", "1x"));
+    ASSERT_TRUE(WriteSoundSettings(testsupport::LockBesideIni(ini), sounds, "7", "1x"));
 
     EXPECT_EQ(testsupport::ReadFileBytes(ini),
               "[Tockwise]\nCwave=tick.wav\nAwave=<none>\nCpath=/c/\nApath=/a/\n\n"
@@ -121,7 +122,8 @@ TEST(SoundSettings, WrittenInTheirSectionsAndReadBack) {
 TEST(SoundSettings, AFailedWriteIsToldAndTheOtherWritesAreStillMade) {
     testsupport::TempFolder folder;
     testsupport::WriteFileBytes(folder / "plain", "not a folder");
-    EXPECT_FALSE(WriteSoundSettings(folder / "plain" / "tockwise.ini", {}, "15", "2"));
+    EXPECT_FALSE(WriteSoundSettings(testsupport::LockBesideIni(folder / "plain" / "tockwise.ini"),
+                                    {}, "15", "2"));
 }
 
 TEST(SoundSettings, AFirstStartChoosesTheShippedAlarmAndReminderSounds) {
@@ -148,7 +150,7 @@ TEST(SoundSettings, AFirstStartChoosesTheShippedAlarmAndReminderSounds) {
         }
         const std::filesystem::path ini = folder / "config" / "tockwise.ini";
 
-        EXPECT_TRUE(ChooseShippedSounds(ini, shipped));
+        EXPECT_TRUE(ChooseShippedSounds(testsupport::LockBesideIni(ini), shipped));
 
         std::string expected = row.expected;
         for (std::size_t at = expected.find('@'); at != std::string::npos;
@@ -177,7 +179,8 @@ TEST(SoundSettings, AnExistingSettingsFileKeepsItsSoundsByteForByte) {
     for (const std::string& bytes : kept) {
         SCOPED_TRACE(bytes);
         testsupport::WriteFileBytes(folder / "tockwise.ini", bytes);
-        EXPECT_FALSE(ChooseShippedSounds(folder / "tockwise.ini", shipped));
+        EXPECT_FALSE(
+            ChooseShippedSounds(testsupport::LockBesideIni(folder / "tockwise.ini"), shipped));
         EXPECT_EQ(testsupport::ReadFileBytes(folder / "tockwise.ini"), bytes);
     }
     // Something that is not a settings file, standing in its place, is no first start either.
@@ -185,7 +188,7 @@ TEST(SoundSettings, AnExistingSettingsFileKeepsItsSoundsByteForByte) {
     std::filesystem::create_directory(folder / "folder.ini");
     for (const char* name : {"link.ini", "folder.ini"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ChooseShippedSounds(folder / name, shipped));
+        EXPECT_FALSE(ChooseShippedSounds(testsupport::LockBesideIni(folder / name), shipped));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere.ini"));
     EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.ini"));

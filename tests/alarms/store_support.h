@@ -10,6 +10,7 @@
 
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_record.h"
+#include "alarms/store_lock.h"
 
 // Alarms made to order, the alarm file read back, and a full disk.
 namespace testsupport {
@@ -26,6 +27,16 @@ inline alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, st
     record.colour = alarms::kDefaultAlarmColour;
     alarms::SetMessage(record, message);
     return record;
+}
+
+// The store of a settings file with the alarm file beside it, and its lock.
+inline alarms::AlarmStorePaths PathsBesideIni(const std::filesystem::path& ini) {
+    const std::filesystem::path folder = ini.parent_path();
+    return {folder / "tockwise.dat", folder / "tockwise.old", ini};
+}
+
+inline alarms::StoreLock LockBesideIni(const std::filesystem::path& ini) {
+    return alarms::LockStore(PathsBesideIni(ini));
 }
 
 inline std::vector<alarms::AlarmRecord> ReadAll(const std::filesystem::path& file) {

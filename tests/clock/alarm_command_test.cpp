@@ -297,8 +297,9 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
         testsupport::TempFolder home;
         alarms::AlarmStore store;
         store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-        ASSERT_TRUE(
-            alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Daily, "kept")).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                        Alarm(2027, 3, 8, 0, alarms::Daily, "kept"))
+                        .written);
         const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
 
         const ProgramRun run = RunTockwise(home.Path(), c.arguments);
@@ -321,7 +322,7 @@ TEST_F(AlarmCommandTest, ListNumbersTheAlarmsInRingingOrderAndDeleteTakesThatNum
           Alarm(2026, Day(2026, 12, 20), 18, 30, alarms::Weekly, "tea\r\nand cake"),
           Alarm(2026, Day(2026, 12, 20), 18, 30, alarms::Weekly, "Tea"),
           Coloured(Alarm(2026, Day(2026, 12, 20), 7, 5, 14, "quote \" and \\"), 0x00336699)}) {
-        ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
     }
 
     const ProgramRun list = RunTockwise(home.Path(), {"--list"});
@@ -374,8 +375,12 @@ TEST_F(AlarmCommandTest, FileErrorsLoseNothing) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
     store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-    ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Once, "one")).written);
-    ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 4, 8, 0, alarms::Once, "two")).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                    Alarm(2027, 3, 8, 0, alarms::Once, "one"))
+                    .written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                    Alarm(2027, 4, 8, 0, alarms::Once, "two"))
+                    .written);
     const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
     {
         // A full disk: the new file cannot grow past the two records.
@@ -419,8 +424,8 @@ TEST_F(AlarmCommandTest, DeleteTakesTheRecordItsNumberNamesNotItsLine) {
         testsupport::TempFolder home;
         alarms::AlarmStore store;
         store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-        ASSERT_TRUE(alarms::AppendAlarm(store, c.first).written);
-        ASSERT_TRUE(alarms::AppendAlarm(store, c.second).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, c.first).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, c.second).written);
 
         const ProgramRun removed = RunTockwise(home.Path(), {"--delete", "2"});
         EXPECT_EQ(removed.status, 0) << removed.err;
@@ -523,7 +528,9 @@ TEST_F(AlarmCommandTest, AFifoOrAFolderInPlaceOfAFileIsToldAndLeftAlone) {
         testsupport::TempFolder home;
         alarms::AlarmStore store;
         store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-        ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2030, 3, 8, 0, alarms::Once, "kept")).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                        Alarm(2030, 3, 8, 0, alarms::Once, "kept"))
+                        .written);
         const std::string before = testsupport::ReadFileBytes(store.Paths.alarms);
         const fs::path stranger = home / c.file;
         fs::remove(stranger);
@@ -584,7 +591,9 @@ TEST_F(AlarmCommandTest, ListOfADamagedFileSaysSo) {
     testsupport::TempFolder home;
     alarms::AlarmStore store;
     store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
-    ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 0, 8, 0, alarms::Once, "whole")).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                    Alarm(2027, 0, 8, 0, alarms::Once, "whole"))
+                    .written);
     const std::string damaged = testsupport::ReadFileBytes(store.Paths.alarms) + "\x05\x00cut";
     testsupport::WriteFileBytes(store.Paths.alarms, damaged);
 
@@ -625,10 +634,10 @@ TEST_F(AlarmCommandTest, DeleteThatCannotWriteTheCountSaysSo) {
     alarms::AlarmStore store;
     store.Paths = {home / "tockwise.dat", home / "tockwise.old", home / "tockwise.ini"};
     const AlarmRecord kept = Alarm(2027, 9, 8, 0, alarms::Once, "kept");
-    ASSERT_TRUE(
-        alarms::AppendAlarm(store, Alarm(2027, 3, 8, 0, alarms::Once, std::string(300, 'x')))
-            .written);
-    ASSERT_TRUE(alarms::AppendAlarm(store, kept).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                    Alarm(2027, 3, 8, 0, alarms::Once, std::string(300, 'x')))
+                    .written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, kept).written);
     ASSERT_TRUE(platform::WritePrivateProfileString("Options", "Note", std::string(200, 'n'),
                                                     store.Paths.ini));
     const std::string settings = testsupport::ReadFileBytes(store.Paths.ini);

@@ -18,10 +18,12 @@ protected:
                                             home / "tockwise.ini"};
         clock.Store.Paths = paths;
         other.Paths = paths;
-        ASSERT_TRUE(
-            alarms::AppendAlarm(other, Alarm(2027, 10, 9, 0, alarms::Once, "late")).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(other.Paths), other,
+                                        Alarm(2027, 10, 9, 0, alarms::Once, "late"))
+                        .written);
         alarms::LoadAlarmCount(clock.Store);
-        clock.Store.AlarmPending = alarms::SelectNextAlarm(clock.Store).selected;
+        clock.Store.AlarmPending =
+            alarms::SelectNextAlarm(alarms::LockStore(clock.Store.Paths), clock.Store).selected;
         NoteAlarmFileChange(watch, clock.Store.Paths.alarms);
         watch.reselect = false;
     }
@@ -48,14 +50,17 @@ TEST_F(AlarmFileWatchTest, AnAlarmAddedOrRemovedElsewhereIsPendingFromTheNextTic
     Tick();
     EXPECT_EQ(Pending(), "late");
 
-    ASSERT_TRUE(alarms::AppendAlarm(other, Alarm(2027, 10, 8, 59, alarms::Once, "early")).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(other.Paths), other,
+                                    Alarm(2027, 10, 8, 59, alarms::Once, "early"))
+                    .written);
     EXPECT_EQ(Pending(), "late");
     Tick();
     EXPECT_EQ(Pending(), "early");
 
     alarms::LoadAlarmCount(other);
     ASSERT_TRUE(alarms::RemoveListedAlarm(
-                    other, alarms::FormatAlarmLine(Alarm(2027, 10, 8, 59, alarms::Once, "early")))
+                    alarms::LockStore(other.Paths), other,
+                    alarms::FormatAlarmLine(Alarm(2027, 10, 8, 59, alarms::Once, "early")))
                     .written);
     Tick();
     EXPECT_EQ(Pending(), "late");
@@ -63,7 +68,8 @@ TEST_F(AlarmFileWatchTest, AnAlarmAddedOrRemovedElsewhereIsPendingFromTheNextTic
     // The last alarm gone: nothing is pending.
     alarms::LoadAlarmCount(other);
     ASSERT_TRUE(alarms::RemoveListedAlarm(
-                    other, alarms::FormatAlarmLine(Alarm(2027, 10, 9, 0, alarms::Once, "late")))
+                    alarms::LockStore(other.Paths), other,
+                    alarms::FormatAlarmLine(Alarm(2027, 10, 9, 0, alarms::Once, "late")))
                     .written);
     Tick();
     EXPECT_EQ(Pending(), "none");
@@ -78,8 +84,9 @@ TEST_F(AlarmFileWatchTest, AChangeWaitsWhileAnEditOrAHandOffHoldsTheAlarm) {
         bool& held = holder == 0 ? clock.Store.EditingAlarm : clock.AlarmHandOff.HandOffBusy;
         const std::uint16_t minute = static_cast<std::uint16_t>(50 - holder);
         held = true;
-        ASSERT_TRUE(
-            alarms::AppendAlarm(other, Alarm(2027, 10, 8, minute, alarms::Once, "new")).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(other.Paths), other,
+                                        Alarm(2027, 10, 8, minute, alarms::Once, "new"))
+                        .written);
         Tick();
         Tick();
         EXPECT_NE(clock.Store.CurrentAlarm.minute, minute);
@@ -97,7 +104,9 @@ TEST(AlarmFileStamp, SeesEveryRewriteOnce) {
     clockapp::AlarmFileWatch watch;
     EXPECT_FALSE(NoteAlarmFileChange(watch, store.Paths.alarms)) << "no file is no change";
     for (std::uint16_t minute = 0; minute < 20; ++minute) {
-        ASSERT_TRUE(alarms::AppendAlarm(store, Alarm(2027, 10, 8, minute)).written);
+        ASSERT_TRUE(
+            alarms::AppendAlarm(alarms::LockStore(store.Paths), store, Alarm(2027, 10, 8, minute))
+                .written);
         EXPECT_TRUE(NoteAlarmFileChange(watch, store.Paths.alarms)) << minute;
         EXPECT_FALSE(NoteAlarmFileChange(watch, store.Paths.alarms)) << minute;
     }

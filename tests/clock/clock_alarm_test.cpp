@@ -26,7 +26,9 @@ class ClockAlarmTest : public testsupport::ClockTest {
 protected:
     void Store(const std::vector<alarms::AlarmRecord>& records) {
         for (const alarms::AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(state.Store, record).written);
+            ASSERT_TRUE(
+                alarms::AppendAlarm(alarms::LockStore(state.Store.Paths), state.Store, record)
+                    .written);
         }
     }
     // A broadcast from the process sender.

@@ -64,8 +64,10 @@ TEST_F(ClockTest, StartUpTakesThePendingAlarmFromTheStore) {
     later.frequency = alarms::Once;
     alarms::AlarmRecord earlier = later;
     earlier.dayOfYear = 66;
-    ASSERT_TRUE(alarms::AppendAlarm(state.Store, later).written);
-    ASSERT_TRUE(alarms::AppendAlarm(state.Store, earlier).written);
+    ASSERT_TRUE(
+        alarms::AppendAlarm(alarms::LockStore(state.Store.Paths), state.Store, later).written);
+    ASSERT_TRUE(
+        alarms::AppendAlarm(alarms::LockStore(state.Store.Paths), state.Store, earlier).written);
 
     ClockState restarted;
     restarted.Store.Paths = state.Store.Paths;
@@ -85,7 +87,8 @@ TEST_F(ClockTest, StartUpOnADamagedAlarmFileShowsTheFileErrorOnceTheFileWorkIsDo
     alarm.year = 2026;
     alarm.dayOfYear = 70;
     alarm.frequency = alarms::Once;
-    ASSERT_TRUE(alarms::AppendAlarm(state.Store, alarm).written);
+    ASSERT_TRUE(
+        alarms::AppendAlarm(alarms::LockStore(state.Store.Paths), state.Store, alarm).written);
     testsupport::WriteFileBytes(
         state.Store.Paths.alarms,
         testsupport::ReadFileBytes(state.Store.Paths.alarms) + std::string("\x01\x00\xCB", 3));

@@ -113,7 +113,7 @@ TEST_F(SettingsTest, IconPositionNeedsBothWholeCoordinates) {
 
 TEST_F(SettingsTest, IconPositionWrittenIsReadBack) {
     WriteIni("[Tockwise]\nOnTop=1\n");
-    ASSERT_TRUE(WriteIconPosition(state.Store.Paths.ini, {-40, 1200}));
+    ASSERT_TRUE(WriteIconPosition(alarms::LockStore(state.Store.Paths), {-40, 1200}));
     Load();
     EXPECT_EQ(state.RememberedPosition, (IconPosition{-40, 1200}));
     EXPECT_TRUE(state.OnTop);

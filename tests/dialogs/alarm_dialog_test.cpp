@@ -183,7 +183,7 @@ TEST_F(AlarmDialogTest, EnterInAFieldIsOkAndEscIsCancel) {
 
 TEST_F(AlarmDialogTest, ANewAlarmSelectsThePendingAlarmAgain) {
     alarms::AlarmRecord earlier = Alarm(2026, 70, 6, 0, alarms::Daily, "Wake up");
-    ASSERT_TRUE(alarms::AppendAlarm(store, earlier).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, earlier).written);
     Open();
     Type("8");
     Press(Qt::Key_Return);
@@ -438,7 +438,7 @@ TEST_F(AlarmDialogTest, ARecordThatCannotBeWrittenKeepsTheDialogOpen) {
 // The alarm under edit is in the file, as the Modify Alarms dialog leaves it.
 TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelLeavesTheFileAsItWas) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
-    ASSERT_TRUE(alarms::AppendAlarm(store, edited).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, edited).written);
     const std::string before = FileBytes();
     store.EditingAlarm = true;
     store.CurrentAlarm = edited;
@@ -479,7 +479,7 @@ TEST_F(AlarmDialogTest, EditOkThatCannotBeWrittenKeepsTheDialogAndTheFile) {
     EXPECT_EQ(RecordBytes(store.CurrentAlarm), RecordBytes(edited));
 
     store.Paths.alarms = alarmFile;
-    ASSERT_TRUE(alarms::AppendAlarm(store, edited).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, edited).written);
     Click("okButton");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(FileBytes(), RecordBytes(2026, 100, 3, 5, 7, 0x00204080, "Water\r\nthe plants"));
@@ -491,7 +491,7 @@ TEST_F(AlarmDialogTest, EditOkReplacesTheAlarmInPlaceAndMakesItCurrent) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 14, 5, alarms::Weekly, "Gym", 0x00204080);
     const alarms::AlarmRecord after = Alarm(2026, 110, 9, 0);
     for (const alarms::AlarmRecord& record : {before, edited, after}) {
-        ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
     }
     store.EditingAlarm = true;
     store.CurrentAlarm = edited;

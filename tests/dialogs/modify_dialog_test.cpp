@@ -26,9 +26,10 @@ class ModifyDialogTest : public ::testing::Test, public AlarmStoreFolder {
 protected:
     void Store(const std::vector<AlarmRecord>& records) {
         for (const AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
+            ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
         }
-        store.AlarmPending = alarms::SelectNextAlarm(store).selected;
+        store.AlarmPending =
+            alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     }
 
     std::string Bytes(const std::vector<AlarmRecord>& records) {
@@ -215,10 +216,11 @@ TEST_F(ModifyDialogTest, EditThenOkPutsTheChangedAlarmInItsPlaceAndListsIt) {
 
 // The clock's firing step: the pending alarm is handed off and its record moved on or removed.
 void Fire(alarms::AlarmStore& store) {
-    ASSERT_TRUE(alarms::SelectNextAlarm(store).selected);
+    ASSERT_TRUE(alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected);
     store.AlarmPending = false;
-    if (alarms::UpdateAlarmFile(store).remaining) {
-        store.AlarmPending = alarms::SelectNextAlarm(store).selected;
+    if (alarms::UpdateAlarmFile(alarms::LockStore(store.Paths), store).remaining) {
+        store.AlarmPending =
+            alarms::SelectNextAlarm(alarms::LockStore(store.Paths), store).selected;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/help_window.h"
 #include "platform/private_profile.h"
 #include "platform/sound.h"
+#include "tests/alarms/store_support.h"
 #include "tests/dialogs/options_test_support.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
@@ -40,8 +41,8 @@ protected:
     }
 
     void Open() {
-        dialog =
-            std::make_unique<OptionsDialog>(nullptr, settings, ini, sounds, sound, cursor, help);
+        dialog = std::make_unique<OptionsDialog>(
+            nullptr, settings, testsupport::PathsBesideIni(ini), sounds, sound, cursor, help);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -361,7 +362,7 @@ TEST_F(OptionsDialogTest, RunOptionsDialogStartsInTheShippedSounds) {
         open->reject();
     });
 
-    RunOptionsDialog(nullptr, settings, ini, sound, cursor, help);
+    RunOptionsDialog(nullptr, settings, testsupport::PathsBesideIni(ini), sound, cursor, help);
 
     EXPECT_EQ(listed, shipped);
     EXPECT_TRUE(shown.contains("chime.wav") && shown.contains("alarm.wav") &&

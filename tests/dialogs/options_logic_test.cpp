@@ -6,6 +6,7 @@
 
 #include "dialogs/options_logic.h"
 #include "platform/private_profile.h"
+#include "tests/alarms/store_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST(OptionsLogicTest, LongNamesAreWrittenAndReadBackWhole) {
     settings.SoundEntries[kReminderEvent] = {waveName, directory};
 
     settings.Notify = false;
-    ASSERT_TRUE(SaveOptions(settings, "15", "2", ini));
+    ASSERT_TRUE(SaveOptions(settings, "15", "2", testsupport::LockBesideIni(ini)));
     EXPECT_EQ(platform::GetPrivateProfileString("Alarms", "Notify", "", 8, ini), "0");
 
     EXPECT_EQ(platform::GetPrivateProfileString("Tockwise", "Cwave", "", 1024, ini), waveName);
@@ -225,7 +226,7 @@ TEST(OptionsLogicTest, AFailedWriteIsToldAndTheSettingsInMemoryStillChange) {
     SoundSettings settings;
     settings.SoundEntries[kAlarmEvent] = {"ring.wav", "/x/"};
 
-    EXPECT_FALSE(SaveOptions(settings, "20", "3", ini));
+    EXPECT_FALSE(SaveOptions(settings, "20", "3", testsupport::LockBesideIni(ini)));
 
     EXPECT_EQ(settings.SnoozeTime, 20);
     EXPECT_EQ(settings.RemindTime, 3);

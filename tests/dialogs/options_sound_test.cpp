@@ -10,6 +10,7 @@
 #include "dialogs/options_dialog.h"
 #include "platform/help_window.h"
 #include "platform/sound.h"
+#include "tests/alarms/store_support.h"
 #include "tests/dialogs/options_test_support.h"
 #include "tests/support/private_sound_server.h"
 #include "tests/support/recorders.h"
@@ -30,7 +31,8 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(shipped / "chime.wav")) << shipped;
         sound = std::make_unique<platform::SoundPlayer>();
         dialog = std::make_unique<dialogs::OptionsDialog>(
-            nullptr, settings, folder / "tockwise.ini", shipped, *sound, cursor, help);
+            nullptr, settings, testsupport::PathsBesideIni(folder / "tockwise.ini"), shipped,
+            *sound, cursor, help);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         files = dialog->findChild<QListWidget*>("fileList");

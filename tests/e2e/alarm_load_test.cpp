@@ -57,13 +57,13 @@ TEST(AlarmLoadTest, TwoHundredAlarmsInOneMinuteEachReachANoticeOfTheirOwn) {
     for (int n = 1; n <= kAlarms; ++n) {
         char message[32];
         std::snprintf(message, sizeof message, "Alarm %03d of %d", n, kAlarms);
-        ASSERT_TRUE(
-            alarms::AppendAlarm(store, testsupport::Alarm(2024, day, 10, 0, alarms::Once, message))
-                .written);
+        ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                        testsupport::Alarm(2024, day, 10, 0, alarms::Once, message))
+                        .written);
     }
     const alarms::AlarmRecord witness =
         testsupport::Alarm(2024, day, 23, 0, alarms::Once, "witness");
-    ASSERT_TRUE(alarms::AppendAlarm(store, witness).written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, witness).written);
     ASSERT_EQ(testsupport::ReadAll(store.Paths.alarms).size(), std::size_t{kAlarms + 1});
 
     ASSERT_TRUE(clock.Start(UtcAt(2024, 6, 12, 9, 59, 57), "UTC"));

@@ -48,7 +48,7 @@ protected:
 
     void Store(const std::vector<alarms::AlarmRecord>& records) {
         for (const alarms::AlarmRecord& record : records) {
-            ASSERT_TRUE(alarms::AppendAlarm(store, record).written);
+            ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, record).written);
         }
     }
 

@@ -45,10 +45,10 @@ protected:
 
 TEST_F(ForeignReportsTest, DoneAndTakenFromAnotherProgramLeaveTheRingingNoticeItsMinuteTicks) {
     const std::time_t due = UtcAt(2025, 3, 3, 9, 0, 0);
-    ASSERT_TRUE(
-        alarms::AppendAlarm(store, testsupport::Alarm(2025, alarms::MonthDayToDay(3, 2, 2025), 9, 0,
-                                                      alarms::Once, "still ringing"))
-            .written);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store,
+                                    testsupport::Alarm(2025, alarms::MonthDayToDay(3, 2, 2025), 9,
+                                                       0, alarms::Once, "still ringing"))
+                    .written);
     ASSERT_TRUE(clock.Start(due - kLeadSeconds, "UTC"));
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 1, kPatienceMs));
     ASSERT_EQ(clock.Notices().size(), 1u);
