@@ -28,14 +28,21 @@ inline alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, st
     return record;
 }
 
-inline std::vector<alarms::AlarmRecord> ReadAll(const std::filesystem::path& file) {
+// The records of the alarm file, up to the first that cannot be read; *last, when asked for,
+// says how the reading ended.
+inline std::vector<alarms::AlarmRecord> ReadAll(const std::filesystem::path& file,
+                                                alarms::ReadStatus* last = nullptr) {
     std::vector<alarms::AlarmRecord> records;
     alarms::AlarmFileReader reader;
     alarms::AlarmRecord record;
+    alarms::ReadStatus status = alarms::ReadStatus::End;
     if (reader.Open(file)) {
-        while (alarms::ReadAlarmRecord(reader, record) == alarms::ReadStatus::Record) {
+        while ((status = alarms::ReadAlarmRecord(reader, record)) == alarms::ReadStatus::Record) {
             records.push_back(record);
         }
+    }
+    if (last) {
+        *last = status;
     }
     return records;
 }
