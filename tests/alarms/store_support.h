@@ -16,14 +16,15 @@ namespace testsupport {
 
 inline alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
                                  std::uint16_t minute, std::uint16_t frequency = alarms::Once,
-                                 std::string_view message = {}) {
+                                 std::string_view message = {},
+                                 std::uint32_t colour = alarms::kDefaultAlarmColour) {
     alarms::AlarmRecord record;
     record.year = year;
     record.dayOfYear = dayOfYear;
     record.hour = hour;
     record.minute = minute;
     record.frequency = frequency;
-    record.colour = alarms::kDefaultAlarmColour;
+    record.colour = colour;
     alarms::SetMessage(record, message);
     return record;
 }
