@@ -5,23 +5,12 @@
 
 #include "alarms/alarm_line.h"
 #include "alarms/calendar.h"
+#include "tests/alarms/store_support.h"
 
 namespace {
 
 using namespace alarms;
-
-AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
-                  std::uint16_t minute, std::uint16_t frequency, std::string_view message = {}) {
-    AlarmRecord record;
-    record.year = year;
-    record.dayOfYear = dayOfYear;
-    record.hour = hour;
-    record.minute = minute;
-    record.frequency = frequency;
-    record.colour = kDefaultAlarmColour;
-    SetMessage(record, message);
-    return record;
-}
+using testsupport::Alarm;
 
 TEST(FormatAlarmLine, LaysOutDateTimeRuleAndMessage) {
     struct Case {

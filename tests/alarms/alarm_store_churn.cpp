@@ -17,6 +17,7 @@
 #include "alarms/alarm_store.h"
 #include "platform/message_box.h"
 #include "tests/alarms/churn_log.h"
+#include "tests/alarms/store_support.h"
 
 namespace {
 
@@ -75,18 +76,6 @@ AlarmRecord NewAlarm(std::uint32_t id, std::mt19937& random) {
     return record;
 }
 
-std::vector<AlarmRecord> ReadRecords(const std::filesystem::path& file) {
-    std::vector<AlarmRecord> records;
-    AlarmFileReader reader;
-    AlarmRecord record;
-    if (reader.Open(file)) {
-        while (ReadAlarmRecord(reader, record) == ReadStatus::Record) {
-            records.push_back(record);
-        }
-    }
-    return records;
-}
-
 void Select(AlarmStore& store, SideLog& log) {
     log.Write(churn::Phase::Begin, churn::Operation::Select);
     SelectNextAlarm(alarms::LockStore(store.Paths), store);
@@ -112,7 +101,7 @@ void Fire(AlarmStore& store, SideLog& log) {
 }
 
 void Remove(AlarmStore& store, SideLog& log, std::mt19937& random) {
-    std::vector<AlarmRecord> records = ReadRecords(store.Paths.alarms);
+    std::vector<AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
     if (records.empty()) {
         return;
     }

@@ -23,6 +23,7 @@
 #include "alarms/alarm_store.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/churn_log.h"
+#include "tests/alarms/store_support.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
 
@@ -91,22 +92,6 @@ std::string Describe(const std::vector<AlarmRecord>& records) {
         text += (text.size() > 1 ? ", " : "") + Describe(record);
     }
     return text + "]";
-}
-
-std::vector<AlarmRecord> ReadRecords(const fs::path& file, ReadStatus* last = nullptr) {
-    std::vector<AlarmRecord> records;
-    AlarmFileReader reader;
-    AlarmRecord record;
-    ReadStatus status = ReadStatus::End;
-    if (reader.Open(file)) {
-        while ((status = ReadAlarmRecord(reader, record)) == ReadStatus::Record) {
-            records.push_back(record);
-        }
-    }
-    if (last) {
-        *last = status;
-    }
-    return records;
 }
 
 // What the alarm file must hold, replayed from the churn's log: the records every finished
@@ -286,7 +271,7 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
     const AlarmSelection selection = SelectNextAlarm(alarms::LockStore(store.Paths), store);
     const bool pending = selection.selected;
 
-    std::vector<AlarmRecord> records = ReadRecords(store.Paths.alarms);
+    std::vector<AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
     if (selection.damaged) {
         problems.push_back("starting on the files met a damaged file and reports the file error");
     }
@@ -302,7 +287,7 @@ std::vector<AlarmRecord> LoadCopy(const fs::path& folder, const fs::path& copy,
                            " among " + Describe(records));
     }
     ReadStatus backupEnd = ReadStatus::End;
-    ReadRecords(store.Paths.backup, &backupEnd);
+    testsupport::ReadAll(store.Paths.backup, &backupEnd);
     if (backupEnd != ReadStatus::End) {
         problems.push_back("the backup is damaged");
     }
@@ -452,28 +437,6 @@ TEST_F(AlarmStoreCrashTest, KillsLeaveNoMoreThanTheOneTemporaryFileBeingWritten)
                                  << ::testing::PrintToString(byFile);
 }
 
-// Makes writes past a size fail as a full disk would, for one scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 // The one moment random kills rarely hit: the last alarm is gone from the file, whose backup
 // still holds it, and the count of zero has not reached the settings file. An operation cut
 // off there must not make the next start restore the alarm from the backup. A settings file
@@ -505,7 +468,7 @@ TEST(AlarmStoreCountTest, AnAlarmRemovedBeforeTheCountWasWrittenDoesNotComeBack)
             testsupport::WriteFileBytes(store.Paths.alarms, "");
         }
         {
-            FileSizeLimit limit(1);
+            testsupport::FileSizeLimit limit(1);
             if (c.fireLastAlarm) {
                 const AlarmFileUpdate update =
                     UpdateAlarmFile(alarms::LockStore(store.Paths), store);

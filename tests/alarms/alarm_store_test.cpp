@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -13,12 +11,16 @@
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
 #include "platform/private_profile.h"
+#include "tests/alarms/store_support.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace alarms;
+using testsupport::Alarm;
+using testsupport::FileSizeLimit;
+using testsupport::ReadAll;
 
 // Only LockStore makes the lock a change of the store takes, and it cannot be copied out of the
 // scope that holds it.
@@ -28,56 +30,10 @@ static_assert(!std::is_invocable_v<decltype(&AppendAlarm), AlarmStore&, const Al
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
-AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
-                  std::uint16_t minute, std::uint16_t frequency = Once,
-                  std::string_view message = {}) {
-    AlarmRecord record;
-    record.year = year;
-    record.dayOfYear = dayOfYear;
-    record.hour = hour;
-    record.minute = minute;
-    record.frequency = frequency;
-    record.colour = kDefaultAlarmColour;
-    SetMessage(record, message);
-    return record;
-}
-
 std::string RecordBytes(const AlarmRecord& record) {
     FixedPartBytes fixed = EncodeFixedPart(record);
     return std::string(fixed.begin(), fixed.end()) + std::string(MessageBytes(record));
 }
-
-std::vector<AlarmRecord> ReadAll(const std::filesystem::path& file) {
-    std::vector<AlarmRecord> records;
-    AlarmFileReader reader;
-    AlarmRecord record;
-    if (reader.Open(file)) {
-        while (ReadAlarmRecord(reader, record) == ReadStatus::Record) {
-            records.push_back(record);
-        }
-    }
-    return records;
-}
-
-// Makes writes past a size fail as a full disk would, for one scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class AlarmStoreTest : public ::testing::Test {
 protected:

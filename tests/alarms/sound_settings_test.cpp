@@ -119,7 +119,37 @@ TEST(SoundSettings, WrittenInTheirSectionsAndReadBack) {
     EXPECT_EQ(read.RemindTime, 1) << "the digits before the first other character";
 }
 
+// A value with a line break is refused by the settings file alone, so one write fails while the
+// others can be made: the first (a stop at the first failure would write nothing) and the last
+// (whose failure alone must still be told).
 TEST(SoundSettings, AFailedWriteIsToldAndTheOtherWritesAreStillMade) {
+    struct Case {
+        const char* name;
+        const char* chimeWave;
+        const char* remindText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the first write fails", "bad\nname.wav", "2",
+         "[Tockwise]\nAwave=<none>\nCpath=/c/\nApath=/a/\n\n"
+         "[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=15\nRemindTime=2\n"},
+        {"the last write fails", "tick.wav", "2\n",
+         "[Tockwise]\nCwave=tick.wav\nAwave=<none>\nCpath=/c/\nApath=/a/\n\n"
+         "[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=15\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempFolder folder;
+        const std::filesystem::path ini = folder / "tockwise.ini";
+        const std::array<SoundChoice, kSoundEventCount> sounds{
+            {{row.chimeWave, "/c/"}, {"<none>", "/a/"}, {"soft.wav", ""}}};
+
+        EXPECT_FALSE(WriteSoundSettings(ini, sounds, "15", row.remindText));
+
+        EXPECT_EQ(testsupport::ReadFileBytes(ini), row.expected);
+    }
+
+    // A settings file that cannot be made at all is told as well.
     testsupport::TempFolder folder;
     testsupport::WriteFileBytes(folder / "plain", "not a folder");
     EXPECT_FALSE(WriteSoundSettings(testsupport::LockBesideIni(folder / "plain" / "tockwise.ini"),

@@ -17,14 +17,15 @@ namespace testsupport {
 
 inline alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
                                  std::uint16_t minute, std::uint16_t frequency = alarms::Once,
-                                 std::string_view message = {}) {
+                                 std::string_view message = {},
+                                 std::uint32_t colour = alarms::kDefaultAlarmColour) {
     alarms::AlarmRecord record;
     record.year = year;
     record.dayOfYear = dayOfYear;
     record.hour = hour;
     record.minute = minute;
     record.frequency = frequency;
-    record.colour = alarms::kDefaultAlarmColour;
+    record.colour = colour;
     alarms::SetMessage(record, message);
     return record;
 }
@@ -39,14 +40,21 @@ inline alarms::StoreLock LockBesideIni(const std::filesystem::path& ini) {
     return alarms::LockStore(PathsBesideIni(ini));
 }
 
-inline std::vector<alarms::AlarmRecord> ReadAll(const std::filesystem::path& file) {
+// The records of the alarm file, up to the first that cannot be read; *last, when asked for,
+// says how the reading ended.
+inline std::vector<alarms::AlarmRecord> ReadAll(const std::filesystem::path& file,
+                                                alarms::ReadStatus* last = nullptr) {
     std::vector<alarms::AlarmRecord> records;
     alarms::AlarmFileReader reader;
     alarms::AlarmRecord record;
+    alarms::ReadStatus status = alarms::ReadStatus::End;
     if (reader.Open(file)) {
-        while (alarms::ReadAlarmRecord(reader, record) == alarms::ReadStatus::Record) {
+        while ((status = alarms::ReadAlarmRecord(reader, record)) == alarms::ReadStatus::Record) {
             records.push_back(record);
         }
+    }
+    if (last) {
+        *last = status;
     }
     return records;
 }

@@ -28,20 +28,6 @@ std::string AlarmStoreFolder::IniBytes() const {
                                                     : std::string();
 }
 
-alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
-                          std::uint16_t minute, std::uint16_t frequency, std::string_view message,
-                          std::uint32_t colour) {
-    alarms::AlarmRecord record;
-    record.year = year;
-    record.dayOfYear = dayOfYear;
-    record.hour = hour;
-    record.minute = minute;
-    record.frequency = frequency;
-    record.colour = colour;
-    alarms::SetMessage(record, message);
-    return record;
-}
-
 std::string RecordBytes(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
                         std::uint16_t minute, std::uint16_t frequency, std::uint32_t colour,
                         std::string_view message) {

@@ -16,6 +16,7 @@
 #include "alarms/alarm_store.h"
 #include "platform/file_locations.h"
 #include "platform/help_window.h"
+#include "tests/alarms/store_support.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,10 +44,7 @@ struct AlarmStoreFolder {
     std::string IniBytes() const;
 };
 
-alarms::AlarmRecord Alarm(std::uint16_t year, std::uint16_t dayOfYear, std::uint16_t hour,
-                          std::uint16_t minute, std::uint16_t frequency = alarms::Once,
-                          std::string_view message = {},
-                          std::uint32_t colour = alarms::kDefaultAlarmColour);
+using testsupport::Alarm;
 
 // A record as the alarm file keeps it, written out byte by byte: six little-endian 16-bit
 // numbers, the 32-bit colour, the message.

@@ -50,4 +50,4 @@ wait_for "$patience" grep -q '^NumAlarms=0' "$TOCKWISE_HOME/tockwise.ini" && pas
   fail "settings: $(tr '\n' '|' <"$TOCKWISE_HOME/tockwise.ini")"
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; echo "--- bus"; cat "$work/bus.log"; }
-exit "$failures"
+exit $((failures > 0))

@@ -5,6 +5,7 @@
 # Usage: clock_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
+need wmctrl
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
 export TOCKWISE_HOME="$work/home"
@@ -125,4 +126,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
-exit "$failures"
+exit $((failures > 0))

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,7 +31,6 @@ using testsupport::Alarm;
 constexpr int kPatienceMs = 30000;
 constexpr int kWritersPatienceMs = 300000;
 constexpr std::time_t kLeadSeconds = 3;
-constexpr std::time_t kQuietSeconds = 3;
 
 const std::uint16_t kToday = alarms::MonthDayToDay(13, 11, 2026);  // Sunday 13 December 2026
 
@@ -104,11 +102,13 @@ protected:
     e2e::BusWatch bus{clock};
 };
 
-// The clock runs with "other" pending at 10:02. The command line adds an alarm for 10:01, lists
-// both, and deletes "other": the new alarm rings at 10:01 and "other" does not ring.
+// The clock runs with "other" pending at 10:02 and a witness at 10:03. The command line adds an
+// alarm for 10:01, lists them, and deletes "other": the new alarm rings at 10:01, and the witness
+// is the next to ring, so "other" did not.
 TEST_F(CommandLineClockTest, AnAlarmAddedWhileTheClockRunsRingsAtItsMinute) {
     Store({Alarm(2026, kToday, 10, 0, alarms::Once, "first"),
-           Alarm(2026, kToday, 10, 2, alarms::Once, "other")});
+           Alarm(2026, kToday, 10, 2, alarms::Once, "other"),
+           Alarm(2026, kToday, 10, 3, alarms::Once, "witness")});
     ASSERT_TRUE(clock.Start(UtcAt(2026, 12, 13, 10, 0, 20), "UTC"));
     // The first alarm fired: the clock runs, and "other" is pending.
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 1, kPatienceMs));
@@ -122,7 +122,8 @@ TEST_F(CommandLineClockTest, AnAlarmAddedWhileTheClockRunsRingsAtItsMinute) {
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out,
               "1  12/13/2026    10:01 am    Once\tfrom the command line\n"
-              "2  12/13/2026    10:02 am    Once\tother\n");
+              "2  12/13/2026    10:02 am    Once\tother\n"
+              "3  12/13/2026    10:03 am    Once\twitness\n");
 
     const Run removed = Command({"--delete", "2"});
     ASSERT_EQ(removed.status, 0) << removed.err;
@@ -131,23 +132,30 @@ TEST_F(CommandLineClockTest, AnAlarmAddedWhileTheClockRunsRingsAtItsMinute) {
     clock.SetTime(UtcAt(2026, 12, 13, 10, 1, 0) - kLeadSeconds);
     ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 2, kPatienceMs))
         << "the alarm added from the command line did not ring";
+    // The clock passes the deleted alarm's minute, then comes to the witness's.
     clock.SetTime(UtcAt(2026, 12, 13, 10, 2, 0) - kLeadSeconds);
-    ASSERT_TRUE(RunUntil(UtcAt(2026, 12, 13, 10, 2, 0) + kQuietSeconds));
+    ASSERT_TRUE(RunUntil(UtcAt(2026, 12, 13, 10, 2, 1)));
+    clock.SetTime(UtcAt(2026, 12, 13, 10, 3, 0) - kLeadSeconds);
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 3, kPatienceMs))
+        << "the witness did not ring";
 
     const std::vector<e2e::SeenMessage> offers = bus.Seen(alarms::AM_NEW_ALARM);
-    ASSERT_EQ(offers.size(), 2u) << "the deleted alarm rang";
+    ASSERT_EQ(offers.size(), 3u);
     EXPECT_GE(offers[1].clockTime, UtcAt(2026, 12, 13, 10, 1, 0));
     EXPECT_LT(offers[1].clockTime, UtcAt(2026, 12, 13, 10, 2, 0));
-    // The alarm that rang was the one added: its firing took it from the file.
+    EXPECT_GE(offers[2].clockTime, UtcAt(2026, 12, 13, 10, 3, 0))
+        << "an offer before the witness's minute: the deleted alarm rang";
+    // The alarms that rang were the one added and the witness: their firings took them from the
+    // file.
     EXPECT_TRUE(testsupport::ReadAll(store.Paths.alarms).empty());
     EXPECT_EQ(StoredCount(), 0u);
 }
 
-// Two writers add 200 alarms each, both at once, while the clock fires five daily alarms and
-// moves each on to the next day: every alarm is in the file afterwards, once, and the count in
-// the settings file is true.
+// Two writers add alarms, both at once, while the clock fires five daily alarms and moves each
+// on to the next day: every alarm is in the file afterwards, once, and the count in the settings
+// file is true. The writers go on until told to stop, which the test does only once each has
+// added again after the last firing, so that every firing falls among their adds.
 TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
-    constexpr int kEach = 200;
     constexpr int kFirings = 5;
     std::vector<alarms::AlarmRecord> daily;
     for (int k = 1; k <= kFirings; ++k) {
@@ -157,39 +165,57 @@ TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
     Store(daily);
     ASSERT_TRUE(clock.Start(UtcAt(2026, 12, 13, 10, 0, 50), "UTC"));
 
+    const fs::path stop = home / "stop writing";
     QProcess writers[2];
     const char* names[2] = {"left", "right"};
     for (int w = 0; w < 2; ++w) {
         writers[w].setProcessEnvironment(CommandEnvironment());
         writers[w].start("sh",
                          {"-c",
-                          "for i in $(seq 1 " + QString::number(kEach) +
-                              "); do \"$0\" --add 09:00 --date 2027-01-01 --message \"$1 $i\" "
-                              ">/dev/null || echo \"failed $1 $i\"; done",
-                          TOCKWISE_PROGRAM, names[w]});
+                          "i=0; while [ ! -e \"$2\" ]; do i=$((i + 1)); \"$0\" --add 09:00 "
+                          "--date 2027-01-01 --message \"$1 $i\" >/dev/null || echo \"failed $1 "
+                          "$i\"; done; echo \"added $i\"",
+                          TOCKWISE_PROGRAM, names[w], QString::fromStdString(stop.string())});
     }
     for (QProcess& writer : writers) {
         ASSERT_TRUE(writer.waitForStarted());
     }
+    // How many alarms of the writer named are in the file now.
+    const auto added = [&](const char* name) {
+        const std::string prefix = std::string(name) + " ";
+        const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
+        return std::count_if(records.begin(), records.end(), [&](const alarms::AlarmRecord& r) {
+            return alarms::MessageBytes(r).starts_with(prefix);
+        });
+    };
+    const auto bothAddedPast = [&](std::ptrdiff_t left, std::ptrdiff_t right) {
+        return QTest::qWaitFor([&] { return added("left") > left && added("right") > right; },
+                               kPatienceMs);
+    };
+    ASSERT_TRUE(bothAddedPast(0, 0)) << "the writers added nothing";
 
-    int firingsWhileWriting = 0;
     for (int k = 1; k <= kFirings; ++k) {
         clock.SetTime(UtcAt(2026, 12, 13, 10, k, 0) - kLeadSeconds);
         ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, k, kPatienceMs)) << "firing " << k;
-        firingsWhileWriting += writers[0].state() != QProcess::NotRunning ||
-                               writers[1].state() != QProcess::NotRunning;
+        for (const QProcess& writer : writers) {
+            ASSERT_EQ(writer.state(), QProcess::Running) << "a writer ended before firing " << k;
+        }
     }
+    EXPECT_TRUE(bothAddedPast(added("left"), added("right")))
+        << "the writers added nothing after the last firing";
+    testsupport::WriteFileBytes(stop, "");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return writers[0].state() == QProcess::NotRunning &&
                    writers[1].state() == QProcess::NotRunning;
         },
         kWritersPatienceMs));
-    std::cout << "firings while the writers were still adding: " << firingsWhileWriting << " of "
-              << kFirings << "\n";
-    for (QProcess& writer : writers) {
-        EXPECT_EQ(writer.exitCode(), 0);
-        EXPECT_EQ(writer.readAllStandardOutput().toStdString(), "") << "an add failed";
+    int each[2] = {0, 0};
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(writers[w].exitCode(), 0);
+        const std::string out = writers[w].readAllStandardOutput().toStdString();
+        ASSERT_TRUE(out.starts_with("added ")) << "an add failed: " << out;
+        each[w] = std::stoi(out.substr(6));
     }
 
     std::map<std::string, int> messages;
@@ -197,9 +223,9 @@ TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
     for (const alarms::AlarmRecord& record : records) {
         ++messages[std::string(alarms::MessageBytes(record))];
     }
-    for (const char* name : names) {
-        for (int i = 1; i <= kEach; ++i) {
-            const std::string message = std::string(name) + " " + std::to_string(i);
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 1; i <= each[w]; ++i) {
+            const std::string message = std::string(names[w]) + " " + std::to_string(i);
             EXPECT_EQ(messages[message], 1) << message;
         }
     }
@@ -214,7 +240,7 @@ TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
                   1)
             << "daily " << k << " was not moved on once";
     }
-    EXPECT_EQ(records.size(), 2u * kEach + kFirings);
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(each[0] + each[1] + kFirings));
     EXPECT_EQ(StoredCount(), records.size());
 }
 

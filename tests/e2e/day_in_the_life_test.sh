@@ -9,6 +9,7 @@
 # Usage: day_in_the_life_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
+need pulseaudio pactl
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
 export TOCKWISE_HOME="$work/home"
@@ -284,4 +285,4 @@ kill -0 "$clock" 2>/dev/null && pass "the clock runs on" || fail "the clock ende
   echo "--- bus"; cat "$work/bus.log"
   echo "--- sounds"; grep -E 'Sink Input|media.filename|process.id' "$work/sounds.log"
 }
-exit "$failures"
+exit $((failures > 0))

@@ -9,7 +9,19 @@
 #
 # Every wait here is for an event (a window, a title, a bus message, a file, a picture) with the
 # same generous limit, so that a busy machine makes a test slower but never makes it fail.
+#
+# A test that cannot run here for want of a tool ends with 77, which ctest reports as skipped, so
+# that a run says what it did not test; a test that ran ends with 0 when all passed, 1 otherwise.
 
+# Ends the test as skipped, saying why.
+skip() { echo "SKIPPED: $*"; exit 77; }
+# Skips the test unless every program named is installed.
+need() {
+  local tool
+  for tool; do command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"; done
+}
+
+need dbus-run-session dbus-send dbus-monitor xdotool
 if [ -z "${TOCKWISE_TEST_OWN_BUS:-}" ]; then
   export TOCKWISE_TEST_OWN_BUS=1
   exec dbus-run-session -- "$0" "$@"
@@ -81,6 +93,7 @@ wait_for_window_manager() {
 # another number. A test cannot go on without it, so a failure ends the script.
 start_desktop() {
   local attempt
+  need Xvfb openbox xdpyinfo xprop
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
   for attempt in 1 2 3; do
@@ -128,7 +141,7 @@ set_time() {
 
 # Starts the program $1 at the faked moment $3 with its output in $2; $clock is its process id.
 start_clock() {
-  [ -n "$faketime_library" ] || { echo "FAIL: libfaketime is not installed"; exit 1; }
+  [ -n "$faketime_library" ] || skip "libfaketime is not installed"
   set_time "$3"
   LD_PRELOAD=$faketime_library FAKETIME_TIMESTAMP_FILE=$time_file FAKETIME_NO_CACHE=1 \
     FAKETIME_DONT_FAKE_MONOTONIC=1 "$1" >"$2" 2>&1 &

@@ -59,4 +59,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
-exit "$failures"
+exit $((failures > 0))

@@ -7,6 +7,7 @@
 # Usage: install_test.sh <build folder> <version>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
+need desktop-file-validate
 build=${1:?build folder}
 version=${2:?version}
 stage="$work/stage"
@@ -146,4 +147,4 @@ fi
 kill -0 "$clock" 2>/dev/null && pass "the installed clock runs on" || fail "the installed clock ended"
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; }
-exit "$failures"
+exit $((failures > 0))

@@ -168,4 +168,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || { echo "--- notice log"; cat "$work/notice.log"; echo "--- bus"; cat "$work/bus.log"; }
-exit "$failures"
+exit $((failures > 0))

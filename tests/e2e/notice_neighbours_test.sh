@@ -135,4 +135,4 @@ bus_settled || fail "the bus watch does not answer"
 [ "$(bus_count 2)" -eq "$taken" ] && pass "no notice took it" || fail "a notice took the block"
 
 [ "$failures" -eq 0 ] || { echo "--- clock log"; cat "$work/clock.log"; echo "--- bus"; cat "$work/bus.log"; }
-exit "$failures"
+exit $((failures > 0))

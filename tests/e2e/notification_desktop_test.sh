@@ -9,6 +9,7 @@
 # Usage: notification_desktop_test.sh <bin folder> <folder for screenshots>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
+need dunst dunstctl
 bin=${1:?bin folder}
 shots=${2:?screenshot folder}
 export TOCKWISE_HOME="$work/home"

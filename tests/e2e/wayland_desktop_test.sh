@@ -7,6 +7,7 @@
 # Usage: wayland_desktop_test.sh <bin folder>
 set -uo pipefail
 . "$(dirname "$0")/desktop_session.sh" "$@"
+need weston dunst dunstctl
 bin=${1:?bin folder}
 export TOCKWISE_HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"

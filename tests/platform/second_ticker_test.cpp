@@ -44,9 +44,21 @@ TEST(SecondTicker, TicksOnceInEachWallClockSecond) {
     TickRecorder ticks(ticker);
     ticker.Start();
 
-    // No second gets two ticks. A busy machine may hold a tick back past its second, so a
-    // second without one is no fault of the ticker's.
-    ASSERT_TRUE(ticks.WaitFor(4));
+    // A busy machine may hold a tick back past its second, so one second without a tick is no
+    // fault of the ticker's; but a ticker that ticks in each second lands a run of ticks in
+    // consecutive seconds soon enough, and one that skips seconds never does. The limit on the
+    // number of ticks only ends a test that would otherwise wait for ever.
+    constexpr std::size_t kRun = 4;
+    constexpr std::size_t kMostTicks = 40;
+    std::size_t run = 1;
+    while (run < kRun && ticks.seconds.size() < kMostTicks) {
+        ASSERT_TRUE(ticks.WaitFor(ticks.seconds.size() + 1));
+        const std::size_t last = ticks.seconds.size() - 1;
+        run = last > 0 && ticks.seconds[last] - ticks.seconds[last - 1] == 1 ? run + 1 : 1;
+    }
+    EXPECT_EQ(run, kRun) << "no " << kRun << " ticks in consecutive seconds among "
+                         << ticks.seconds.size();
+    // No second gets two ticks.
     for (std::size_t i = 1; i < ticks.seconds.size(); ++i) {
         EXPECT_GE(ticks.seconds[i] - ticks.seconds[i - 1], 1)
             << "between ticks " << i - 1 << " and " << i;

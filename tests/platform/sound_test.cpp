@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -8,15 +6,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/sound.h"
+#include "tests/support/private_sound_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using platform::SoundPlayer;
+using testsupport::PrivateSoundServer;
 
 // A mono 16-bit PCM wave file holding a tone of the given length.
 void WriteToneWave(const std::filesystem::path& file, double seconds) {
@@ -47,71 +46,6 @@ void WriteToneWave(const std::filesystem::path& file, double seconds) {
     }
     testsupport::WriteFileBytes(file, bytes);
 }
-
-// A PulseAudio server of the test's own with a null sink, so that sounds really play and the
-// server can be asked what it is playing, on any machine and without a speaker.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(const std::filesystem::path& folder)
-        : socket_(QString::fromStdString((folder / "native").string())) {
-        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty()) {
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.string()));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                           QString::fromStdString(folder.string()));
-        server_.setProcessEnvironment(environment);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start(
-            pulseaudio,
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-level=error"),
-             QStringLiteral("-L"), QStringLiteral("module-null-sink"), QStringLiteral("-L"),
-             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
-        if (!server_.waitForStarted()) {
-            return;
-        }
-        for (int attempt = 0; attempt < 100 && !ready_; ++attempt) {
-            ready_ = Ask({QStringLiteral("info")}).has_value();
-            if (!ready_) {
-                QTest::qWait(100);
-            }
-        }
-    }
-
-    ~PrivateSoundServer() {
-        server_.terminate();
-        server_.waitForFinished();
-    }
-
-    bool Ready() const { return ready_; }
-    std::string Address() const { return "unix:" + socket_.toStdString(); }
-
-    // How many streams the server is playing now.
-    int StreamsPlaying() {
-        auto listing =
-            Ask({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        return listing ? static_cast<int>(listing->count('\n')) : -1;
-    }
-
-private:
-    std::optional<QByteArray> Ask(const QStringList& request) {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), socket_} + request);
-        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
-            return std::nullopt;
-        }
-        return pactl.readAllStandardOutput();
-    }
-
-    QString socket_;
-    QProcess server_;
-    bool ready_ = false;
-};
 
 // Pumps events until the condition holds or a generous while has passed.
 bool Eventually(const std::function<bool()>& condition) {
