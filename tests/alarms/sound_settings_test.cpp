@@ -144,7 +144,8 @@ TEST(SoundSettings, AFailedWriteIsToldAndTheOtherWritesAreStillMade) {
         const std::array<SoundChoice, kSoundEventCount> sounds{
             {{row.chimeWave, "/c/"}, {"<none>", "/a/"}, {"soft.wav", ""}}};
 
-        EXPECT_FALSE(WriteSoundSettings(ini, sounds, "15", row.remindText));
+        EXPECT_FALSE(
+            WriteSoundSettings(testsupport::LockBesideIni(ini), sounds, "15", row.remindText));
 
         EXPECT_EQ(testsupport::ReadFileBytes(ini), row.expected);
     }
