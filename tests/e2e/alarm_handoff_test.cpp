@@ -30,6 +30,8 @@ using e2e::UtcAt;
 using testsupport::Alarm;
 
 constexpr int kPatienceMs = 30000;
+// Long enough for two minutes of the running clock to pass.
+constexpr int kMinutesPatienceMs = 150000;
 
 // The real clock, started in a temporary home at a moment of the test's choosing, with the real
 // notice program beside it; the test watches the AlarmMsg bus. The clock and the notices it
@@ -59,8 +61,8 @@ protected:
     std::set<pid_t> Notices() { return clock.Notices(); }
 
     int Count(std::uint16_t code) const { return watch.Count(code); }
-    bool WaitForCount(std::uint16_t code, int count) {
-        return watch.WaitForCount(code, count, kPatienceMs);
+    bool WaitForCount(std::uint16_t code, int count, int patienceMs = kPatienceMs) {
+        return watch.WaitForCount(code, count, patienceMs);
     }
     // Puts the clock at 10:09, a new minute in which the running notices get a tick, and holds
     // its time there, so that no minute passes while notices close, however long that takes.
@@ -167,16 +169,13 @@ TEST_F(AlarmHandOffTest, ANoticeOfAnEarlierRunGetsTheMinuteTicksOfTheNextClock) 
     ASSERT_TRUE(clock.Stop());
     ASSERT_EQ(::kill(*running.begin(), 0), 0) << "the notice ended with the clock";
 
-    StartClock(UtcAt(1995, 1, 31, 10, 1, 5));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                QStringLiteral("org.tockwise.Clock"));
-        },
-        kPatienceMs));
+    // The time runs on from late in a minute. Holding its name does not yet mean that the new
+    // clock has taken its first sample and counted the notice: a minute that passed before then
+    // is not one it meets while running. The next minute that passes while it runs is, however
+    // slowly it starts.
     const int ticksBefore = Count(alarms::AM_MINUTE_TICK);
-    HoldTimeAtTheMinuteBeforeTheWitness();
-    EXPECT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1))
+    StartClock(UtcAt(1995, 1, 31, 10, 1, 58));
+    EXPECT_TRUE(WaitForCount(alarms::AM_MINUTE_TICK, ticksBefore + 1, kMinutesPatienceMs))
         << "the new clock sent no minute tick to the notice left running";
 
     ::kill(*running.begin(), SIGTERM);
