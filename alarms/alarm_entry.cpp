@@ -64,7 +64,10 @@ AlarmEntries EntriesForNewAlarm(const NewAlarmDefaults& now) {
 
 AlarmEntries EntriesForRecord(const AlarmRecord& record) {
     AlarmEntries entries;
-    if (record.frequency >= Once && record.frequency <= Annually) {
+    if (IsWeekDaysRule(record.frequency)) {
+        entries.frequency = FrequencyChoice::Days;
+        entries.days = DaysOfRule(record.frequency);
+    } else if (record.frequency >= Once && record.frequency <= Annually) {
         entries.frequency = static_cast<FrequencyChoice>(record.frequency - Once);
     } else {
         // Every other value, also one that no rule allows, shows as a number of days, so that OK
@@ -130,6 +133,13 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
         }
         frequency = *days;
     }
+    const WeekDays chosenDays = entries.days & kEveryWeekDay;
+    if (entries.frequency == FrequencyChoice::Days) {
+        if (chosenDays == 0) {
+            return fail(platform::kMsgNoDaysChosen);
+        }
+        frequency = WeekDaysRule(chosenDays);
+    }
 
     AlarmRecord& record = check.record;
     record.year = *year;
@@ -138,6 +148,9 @@ EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults
     record.minute = *minute;
     record.frequency = frequency;
     record.colour = entries.colour;
+    if (entries.frequency == FrequencyChoice::Days) {
+        MoveToChosenDay(record, chosenDays, false);
+    }
     SetMessage(record, entries.message);
     return check;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "alarms/alarm_record.h"
+#include "alarms/week_days.h"
 #include "platform/message_box.h"
 
 // The entries of the Set/Edit Alarm dialog as plain values: what the fields start at, how a
@@ -28,8 +29,9 @@ struct NewAlarmDefaults {
 // midnight while a dialog is open.
 using NewAlarmDefaultsSource = std::function<NewAlarmDefaults()>;
 
-// The frequency radio buttons, top to bottom.
-enum class FrequencyChoice { Once, Daily, Weekly, Monthly, Annually, Custom };
+// The frequency radio buttons, top to bottom; Days, the chosen days of the week, sits beside
+// Custom.
+enum class FrequencyChoice { Once, Daily, Weekly, Monthly, Annually, Custom, Days };
 
 struct AlarmEntries {
     std::string hourText;
@@ -40,6 +42,7 @@ struct AlarmEntries {
     std::string yearText;
     FrequencyChoice frequency = FrequencyChoice::Once;
     std::string customDaysText;
+    WeekDays days = 0;    // the toggled days under Days
     std::string message;  // the bytes the record keeps: CR LF breaks, CR CR LF where it wrapped
     std::uint32_t colour = kDefaultAlarmColour;
 };
@@ -61,7 +64,8 @@ struct EntryCheck {
     AlarmRecord record;
 };
 
-// The OK checks in their order against today's date, and the record of accepted entries.
+// The OK checks in their order against today's date, and the record of accepted entries. An
+// alarm on chosen days starts on the first of them at or after the date entered.
 EntryCheck CheckAlarmEntries(const AlarmEntries& entries, const NewAlarmDefaults& today);
 
 }  // namespace alarms

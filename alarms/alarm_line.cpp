@@ -4,6 +4,7 @@
 
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
+#include "alarms/week_days_text.h"
 #include "platform/utf8_text.h"
 #include "resources/clock_strings.h"
 
@@ -30,6 +31,9 @@ void KeepCharacters(std::string& text, std::size_t maxChars) {
 }
 
 std::string FrequencyText(std::uint16_t frequency) {
+    if (IsWeekDaysRule(frequency)) {
+        return ShortDaysText(DaysOfRule(frequency)) + "\t";
+    }
     if (frequency >= Once && frequency <= Annually) {
         return std::string(
             resources::ClockString(resources::kFirstFrequencyString + frequency - Once));

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "alarms/calendar.h"
 #include "alarms/message_wrap.h"
+#include "alarms/week_days_text.h"
 
 namespace clockapp {
 
@@ -20,9 +23,10 @@ constexpr std::string_view kMessage = "--message";
 constexpr std::string_view kColour = "--colour";
 constexpr std::string_view kColor = "--color";
 constexpr std::string_view kJson = "--json";
+constexpr std::string_view kIn = "--in";
 
 constexpr std::string_view kAlarmOptions[] = {kAdd,     kList,   kDelete, kDate, kRepeat,
-                                              kMessage, kColour, kColor,  kJson};
+                                              kMessage, kColour, kColor,  kJson, kIn};
 
 constexpr std::string_view kRepeatNames[] = {"once", "daily", "weekly", "monthly", "annually"};
 
@@ -176,6 +180,38 @@ std::string StoredMessageOf(std::string_view text) {
     return alarms::StoredMessage(lines);
 }
 
+// A span of days, hours and minutes, each unit at most once and in that order: "1d", "2h",
+// "1h30m", "90m". None when it is malformed.
+std::optional<long long> ReadSpanMinutes(std::string_view text) {
+    constexpr std::pair<char, long long> kUnits[] = {{'d', 24 * 60}, {'h', 60}, {'m', 1}};
+    // Enough digits for any span up to the limit, few enough that no sum overflows.
+    constexpr std::size_t kMostDigits = 9;
+    long long minutes = 0;
+    std::size_t unit = 0;
+    bool any = false;
+    while (!text.empty()) {
+        std::size_t digits = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+            ++digits;
+        }
+        if (digits == 0 || digits > kMostDigits || digits == text.size()) {
+            return std::nullopt;
+        }
+        const char name = static_cast<char>(std::tolower(static_cast<unsigned char>(text[digits])));
+        while (unit < std::size(kUnits) && kUnits[unit].first != name) {
+            ++unit;
+        }
+        if (unit == std::size(kUnits)) {
+            return std::nullopt;
+        }
+        minutes += std::stoll(std::string(text.substr(0, digits))) * kUnits[unit].second;
+        ++unit;
+        any = true;
+        text.remove_prefix(digits + 1);
+    }
+    return any ? std::optional<long long>(minutes) : std::nullopt;
+}
+
 }  // namespace
 
 bool IsAlarmCommand(std::span<const std::string_view> arguments) {
@@ -188,6 +224,11 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
     AlarmCommand command;
     std::optional<std::string_view> chosen;
     auto choose = [&](std::string_view option, AlarmCommandKind kind) {
+        if (chosen && (option == kIn || *chosen == kIn)) {
+            read.error =
+                "--in cannot be combined with " + std::string(option == kIn ? *chosen : option);
+            return false;
+        }
         if (chosen) {
             read.error = "give only one of --add, --list and --delete";
             return false;
@@ -206,7 +247,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         }
         const bool takesValue = option == kAdd || option == kDelete || option == kDate ||
                                 option == kRepeat || option == kMessage || option == kColour ||
-                                option == kColor;
+                                option == kColor || option == kIn;
         if (option != kList && option != kJson && !takesValue) {
             read.error = option.starts_with('-') && option.size() > 1
                              ? "unknown option " + Quoted(option)
@@ -232,6 +273,11 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
                 (Lower(arguments[i + 1]) == "am" || Lower(arguments[i + 1]) == "pm")) {
                 command.time += " " + std::string(arguments[++i]);
             }
+        } else if (option == kIn) {
+            if (!choose(option, AlarmCommandKind::In)) {
+                return read;
+            }
+            command.span = value;
         } else if (option == kList) {
             if (!choose(option, AlarmCommandKind::List)) {
                 return read;
@@ -263,7 +309,12 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         return read;
     }
     const bool addOptions = command.date || command.repeat || command.message || command.colour;
-    if (command.kind != AlarmCommandKind::Add && addOptions) {
+    if (command.kind == AlarmCommandKind::In && (command.date || command.repeat)) {
+        read.error = "--in cannot be combined with --date or --repeat";
+        return read;
+    }
+    if (command.kind != AlarmCommandKind::Add && command.kind != AlarmCommandKind::In &&
+        addOptions) {
         read.error = "--date, --repeat, --message and --colour go with --add";
         return read;
     }
@@ -273,6 +324,39 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
     }
     read.command = command;
     return read;
+}
+
+AddEntries EntriesForIn(const AlarmCommand& command, const LocalMinute& now,
+                        std::string_view messageText) {
+    constexpr long long kMostMinutes = 364LL * 24 * 60;
+    const std::optional<long long> minutes = ReadSpanMinutes(command.span);
+    if (!minutes || *minutes < 1 || *minutes > kMostMinutes) {
+        AddEntries refused;
+        refused.error = "the span " + Quoted(command.span) +
+                        " is not 1m to 364d as days, hours and minutes (10m, 2h, 1h30m, 1d)";
+        return refused;
+    }
+    // Counted on the real clock, so that a change to or from summer time between now and then
+    // moves the minute as the clock will.
+    std::tm local{};
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_isdst = -1;
+    const std::time_t then = std::mktime(&local) + static_cast<std::time_t>(*minutes * 60);
+    std::tm at{};
+    localtime_r(&then, &at);
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d", at.tm_hour, at.tm_min);
+    char date[48];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", at.tm_year + 1900, at.tm_mon + 1,
+                  at.tm_mday);
+    AlarmCommand add = command;
+    add.time = time;
+    add.date = date;
+    return EntriesForAdd(add, now, messageText);
 }
 
 alarms::NewAlarmDefaults TodayOf(const LocalMinute& now) {
@@ -335,9 +419,19 @@ AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
         } else if (AllDigits(rule)) {
             entries.frequency = alarms::FrequencyChoice::Custom;
             entries.customDaysText = rule;
+        } else if (alarms::LooksLikeDayNames(rule)) {
+            const alarms::DayNamesRead days = alarms::ReadDayNames(*command.repeat);
+            if (!days.unknown.empty() || days.days == 0) {
+                add.error = "the day " + Quoted(days.unknown) + " in --repeat " +
+                            Quoted(*command.repeat) + " is not mon, tue, wed, thu, fri, sat or sun";
+                return add;
+            }
+            entries.frequency = alarms::FrequencyChoice::Days;
+            entries.days = days.days;
         } else {
             add.error = "the repeat " + Quoted(*command.repeat) +
-                        " is not once, daily, weekly, monthly, annually or a number of days";
+                        " is not once, daily, weekly, monthly, annually, a number of days, "
+                        "weekdays, weekends or days as mon,wed,fri";
             return add;
         }
     }

@@ -9,15 +9,18 @@
 #include "alarms/alarm_entry.h"
 
 // The alarm commands of the clock's command line, read into what they ask: --add TIME with its
-// date, repeat, message and colour; --list [--json]; --delete N.
+// date, repeat, message and colour; --in SPAN with its message and colour; --list [--json];
+// --delete N.
 namespace clockapp {
 
-enum class AlarmCommandKind { Add, List, Delete };
+enum class AlarmCommandKind { Add, List, Delete, In };
 
 struct AlarmCommand {
     AlarmCommandKind kind = AlarmCommandKind::List;
     // --add
     std::string time;
+    // --in: the span from now, as 1d2h30m
+    std::string span;
     std::optional<std::string> date;
     std::optional<std::string> repeat;
     std::optional<std::string> message;  // "-" reads standard input
@@ -59,6 +62,11 @@ struct AddEntries {
 // RRGGBB. Values that are well formed but out of range are left for the dialog's checks.
 AddEntries EntriesForAdd(const AlarmCommand& command, const LocalMinute& now,
                          std::string_view messageText);
+
+// The entries of --in SPAN: a Once alarm for the minute that holds now plus the span, which is
+// days, hours and minutes in that order (1d, 2h, 1h30m) from one minute to 364 days.
+AddEntries EntriesForIn(const AlarmCommand& command, const LocalMinute& now,
+                        std::string_view messageText);
 
 // The dialog's idea of today at the present minute, for its checks.
 alarms::NewAlarmDefaults TodayOf(const LocalMinute& now);

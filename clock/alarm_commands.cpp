@@ -84,7 +84,9 @@ AlarmCommandResult Add(const AlarmCommand& command, const AlarmCommandWorld& wor
     if (command.message) {
         messageText = *command.message == "-" ? world.readInput() : *command.message;
     }
-    const AddEntries add = EntriesForAdd(command, world.now, messageText);
+    const AddEntries add = command.kind == AlarmCommandKind::In
+                               ? EntriesForIn(command, world.now, messageText)
+                               : EntriesForAdd(command, world.now, messageText);
     if (!add.error.empty()) {
         return Failed(kAlarmCommandBadInput, UsageError(add.error));
     }
@@ -200,6 +202,7 @@ AlarmCommandResult RunAlarmCommand(std::span<const std::string_view> arguments,
     }
     switch (read.command->kind) {
         case AlarmCommandKind::Add:
+        case AlarmCommandKind::In:
             return Add(*read.command, world);
         case AlarmCommandKind::List:
             return List(*read.command, world);

@@ -8,6 +8,7 @@
 #include "alarms/alarm_line.h"
 #include "alarms/calendar.h"
 #include "alarms/message_wrap.h"
+#include "alarms/week_days_text.h"
 
 namespace clockapp {
 
@@ -48,6 +49,10 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string RepeatJson(std::uint16_t frequency) {
+    // As --repeat takes it, so that a listed alarm can be made again.
+    if (alarms::IsWeekDaysRule(frequency)) {
+        return JsonString(alarms::RepeatDaysName(alarms::DaysOfRule(frequency)));
+    }
     if (frequency >= alarms::Once && frequency <= alarms::Annually) {
         return JsonString(kRuleNames[frequency - alarms::Once]);
     }

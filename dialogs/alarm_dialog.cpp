@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolButton>
 #include <array>
 
 #include "alarms/message_wrap.h"
@@ -98,6 +99,7 @@ AlarmDialog::AlarmDialog(QWidget* parent, alarms::AlarmStore& store,
     }
 
     connect(ui_->customRadio, &QRadioButton::toggled, this, &AlarmDialog::FollowCustom);
+    connect(ui_->weekDaysRadio, &QRadioButton::toggled, this, &AlarmDialog::FollowDays);
     connect(ui_->okButton, &QPushButton::clicked, this, &AlarmDialog::Ok);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &AlarmDialog::reject);
     connect(ui_->colorButton, &QPushButton::clicked, this, &AlarmDialog::ChooseColour);
@@ -117,14 +119,19 @@ void AlarmDialog::ShowEntries(const alarms::AlarmEntries& entries) {
     ui_->monthCombo->setCurrentIndex(entries.month);
     ui_->dayEdit->setText(Text(entries.dayText));
     ui_->yearEdit->setText(Text(entries.yearText));
-    const std::array<QRadioButton*, 6> radios{ui_->onceRadio,     ui_->dailyRadio,
-                                              ui_->weeklyRadio,   ui_->monthlyRadio,
-                                              ui_->annuallyRadio, ui_->customRadio};
+    const std::array<QRadioButton*, 7> radios{
+        ui_->onceRadio,     ui_->dailyRadio,  ui_->weeklyRadio,  ui_->monthlyRadio,
+        ui_->annuallyRadio, ui_->customRadio, ui_->weekDaysRadio};
     radios[static_cast<std::size_t>(entries.frequency)]->setChecked(true);
     ui_->customDaysEdit->setText(Text(entries.customDaysText));
+    const std::array<QToolButton*, alarms::kDaysInWeek> toggles = DayToggles();
+    for (std::size_t day = 0; day < toggles.size(); ++day) {
+        toggles[day]->setChecked((entries.days & (1u << day)) != 0);
+    }
     ui_->messageEdit->setPlainText(Text(alarms::MessageForEditing(entries.message)));
     WorkingColour = entries.colour;
     FollowCustom();
+    FollowDays();
 }
 
 alarms::AlarmEntries AlarmDialog::ReadEntries() const {
@@ -135,13 +142,14 @@ alarms::AlarmEntries AlarmDialog::ReadEntries() const {
     entries.month = ui_->monthCombo->currentIndex();
     entries.dayText = ui_->dayEdit->text().toStdString();
     entries.yearText = ui_->yearEdit->text().toStdString();
-    const std::array<std::pair<QRadioButton*, alarms::FrequencyChoice>, 6> radios{{
+    const std::array<std::pair<QRadioButton*, alarms::FrequencyChoice>, 7> radios{{
         {ui_->onceRadio, alarms::FrequencyChoice::Once},
         {ui_->dailyRadio, alarms::FrequencyChoice::Daily},
         {ui_->weeklyRadio, alarms::FrequencyChoice::Weekly},
         {ui_->monthlyRadio, alarms::FrequencyChoice::Monthly},
         {ui_->annuallyRadio, alarms::FrequencyChoice::Annually},
         {ui_->customRadio, alarms::FrequencyChoice::Custom},
+        {ui_->weekDaysRadio, alarms::FrequencyChoice::Days},
     }};
     for (const auto& [radio, choice] : radios) {
         if (radio->isChecked()) {
@@ -149,6 +157,12 @@ alarms::AlarmEntries AlarmDialog::ReadEntries() const {
         }
     }
     entries.customDaysText = ui_->customDaysEdit->text().toStdString();
+    const std::array<QToolButton*, alarms::kDaysInWeek> toggles = DayToggles();
+    for (std::size_t day = 0; day < toggles.size(); ++day) {
+        if (toggles[day]->isChecked()) {
+            entries.days = static_cast<alarms::WeekDays>(entries.days | (1u << day));
+        }
+    }
     entries.message = alarms::StoredMessage(LaidOutLines(*ui_->messageEdit));
     entries.colour = WorkingColour;
     return entries;
@@ -158,6 +172,18 @@ void AlarmDialog::FollowCustom() {
     const bool custom = ui_->customRadio->isChecked();
     ui_->customDaysEdit->setEnabled(custom);
     ui_->daysLabel->setEnabled(custom);
+}
+
+void AlarmDialog::FollowDays() {
+    const bool days = ui_->weekDaysRadio->isChecked();
+    for (QToolButton* toggle : DayToggles()) {
+        toggle->setEnabled(days);
+    }
+}
+
+std::array<QToolButton*, alarms::kDaysInWeek> AlarmDialog::DayToggles() const {
+    return {ui_->mondayToggle, ui_->tuesdayToggle,  ui_->wednesdayToggle, ui_->thursdayToggle,
+            ui_->fridayToggle, ui_->saturdayToggle, ui_->sundayToggle};
 }
 
 void AlarmDialog::Ok() {

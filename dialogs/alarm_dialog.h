@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_store.h"
 #include "platform/wait_cursor.h"
+
+class QToolButton;
 
 namespace Ui {
 class AlarmDialog;
@@ -42,6 +45,10 @@ private:
     void ChooseColour();
     void Help();
     void FollowCustom();
+    // The day toggles are enabled while On days is checked.
+    void FollowDays();
+    // Monday first, as the rule counts the days.
+    std::array<QToolButton*, alarms::kDaysInWeek> DayToggles() const;
 
     std::unique_ptr<Ui::AlarmDialog> ui_;
     alarms::AlarmStore& store_;

@@ -1,7 +1,8 @@
 // The input is what a user types into the Set Alarm dialog, one field a line: hour, minute,
-// day, year, days of a custom rule, a line of choices (am or pm, month, rule, colour), and the
-// message. Each typed number is read as the dialog reads it; the entries are checked as OK
-// checks them, and an accepted alarm, opened for editing and accepted again, stays the same.
+// day, year, days of a custom rule, a line of choices (am or pm, month, rule, colour, days of
+// the week), and the message. Each typed number is read as the dialog reads it; the entries are
+// checked as OK checks them, and an accepted alarm, opened for editing and accepted again, stays
+// the same.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "alarms/alarm_record.h"
 #include "alarms/calendar.h"
 #include "alarms/message_text.h"
+#include "alarms/week_days.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/utf8_text.h"
 
@@ -25,7 +27,7 @@ using alarms::NewAlarmDefaults;
 constexpr std::size_t kLargestNumberDigits = 5;
 constexpr std::string_view kLargestNumber = "65535";
 constexpr int kMonthChoices = 13;  // the twelve months and none chosen
-constexpr int kFrequencyChoices = 6;
+constexpr int kFrequencyChoices = 7;
 constexpr std::uint16_t kLastHour = 23;
 constexpr std::uint16_t kLastMinute = 59;
 
@@ -89,13 +91,15 @@ AlarmEntries EntriesFrom(std::string_view input) {
     entries.month = choices[1] % kMonthChoices - 1;
     entries.frequency = static_cast<FrequencyChoice>(choices[2] % kFrequencyChoices);
     entries.colour = choices[3] | choices[4] << 8 | static_cast<std::uint32_t>(choices[5]) << 16;
+    entries.days = choices[6];
     entries.message = std::string(input);
     return entries;
 }
 
 bool ValidRule(std::uint16_t frequency) {
     return (frequency >= alarms::Once && frequency <= alarms::Annually) ||
-           (frequency >= alarms::kCustomMinDays && frequency <= alarms::kCustomMaxDays);
+           (frequency >= alarms::kCustomMinDays && frequency <= alarms::kCustomMaxDays) ||
+           alarms::IsWeekDaysRule(frequency);
 }
 
 // An accepted alarm is a real moment from today on, with a rule that exists and the message
@@ -106,6 +110,12 @@ void CheckAccepted(const AlarmEntries& entries, const alarms::AlarmRecord& recor
     FUZZ_CHECK(record.year > Today().year ||
                (record.year == Today().year && record.dayOfYear >= kTodayDayOfYear));
     FUZZ_CHECK(ValidRule(record.frequency));
+    // An alarm on days of the week starts on one of its days.
+    if (alarms::IsWeekDaysRule(record.frequency)) {
+        FUZZ_CHECK(entries.frequency == FrequencyChoice::Days);
+        FUZZ_CHECK((alarms::DaysOfRule(record.frequency) &
+                    (1u << alarms::DayOfWeek(record.year, record.dayOfYear))) != 0);
+    }
     FUZZ_CHECK(record.colour == entries.colour);
     const std::string_view message = alarms::MessageBytes(record);
     FUZZ_CHECK(std::string_view(entries.message).starts_with(message));

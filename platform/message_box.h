@@ -27,6 +27,7 @@ enum MessageNumber : int {
     kMsgFileError = 8,
     kMsgIntervalRange = 9,
     kMsgHourIncorrect = 17,
+    kMsgNoDaysChosen = 23,
 };
 
 struct MessageBoxRequest {

@@ -6,7 +6,7 @@ namespace resources {
 
 namespace {
 
-constexpr std::array<std::string_view, 36> kClockStrings{
+constexpr std::array<std::string_view, 37> kClockStrings{
     "Jan",
     "Feb",
     "Mar",
@@ -43,6 +43,7 @@ constexpr std::array<std::string_view, 36> kClockStrings{
     "Alwa&ys on Top\tAlt+F6",
     "&Set Alarm...\tAlt+F7",
     "Mo&dify Alarms...\tAlt+F8",
+    "Choose at least one day of the week !",
 };
 
 }  // namespace

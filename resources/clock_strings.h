@@ -4,7 +4,7 @@
 
 namespace resources {
 
-// The clock's string table, ids 0 to 35; an unknown id gives an empty text.
+// The clock's string table, ids 0 to 36; an unknown id gives an empty text.
 std::string_view ClockString(int id);
 
 constexpr int kFirstMonthString = 0;

@@ -261,6 +261,45 @@ TEST(CheckAlarmEntries, ReportsTheFirstFailedCheckOrStoresTheRecord) {
              e.dayText = "0";
          },
          kMsgDayIncorrect},
+        // Chosen days of the week: the first ring is on the first chosen day at or after the
+        // date entered. 25 December 2026 is a Friday.
+        {"weekdays from a Friday start that Friday",
+         [](auto& e) {
+             e.frequency = FrequencyChoice::Days;
+             e.days = alarms::kMondayToFriday;
+         },
+         {},
+         {2026, kChristmas2026, 7, 30, alarms::WeekDaysRule(alarms::kMondayToFriday)}},
+        {"weekends from a Friday start on Saturday",
+         [](auto& e) {
+             e.frequency = FrequencyChoice::Days;
+             e.days = alarms::kSaturdayAndSunday;
+         },
+         {},
+         {2026, kChristmas2026 + 1, 7, 30, alarms::WeekDaysRule(alarms::kSaturdayAndSunday)}},
+        {"Mondays from Thursday 31 December start in the new year",
+         [](auto& e) {
+             e.dayText = "31";
+             e.frequency = FrequencyChoice::Days;
+             e.days = 0x01;
+         },
+         {},
+         {2027, 3, 7, 30, alarms::WeekDaysRule(0x01)}},
+        {"no day chosen -> the days message", [](auto& e) { e.frequency = FrequencyChoice::Days; },
+         kMsgNoDaysChosen},
+        {"days left toggled under another choice are not kept",
+         [](auto& e) {
+             e.frequency = FrequencyChoice::Weekly;
+             e.days = alarms::kSaturdayAndSunday;
+         },
+         {},
+         {2026, kChristmas2026, 7, 30, alarms::Weekly}},
+        {"no day chosen on a passed date -> DATE first",
+         [](auto& e) {
+             e.month = 0;
+             e.frequency = FrequencyChoice::Days;
+         },
+         kMsgDatePassed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,9 +440,27 @@ TEST(EntriesForRecord, ShowTheAlarmUnderEdit) {
     }
 }
 
+TEST(EntriesForRecord, AnAlarmOnChosenDaysOpensWithItsDaysSet) {
+    const AlarmEntries entries =
+        alarms::EntriesForRecord(Record(2027, 59, 9, 5, alarms::WeekDaysRule(0x15)));
+    EXPECT_EQ(entries.frequency, FrequencyChoice::Days);
+    EXPECT_EQ(entries.days, 0x15);
+    EXPECT_EQ(entries.customDaysText, "");
+}
+
 TEST(EntriesForRecord, AnAlarmOpenedAndAcceptedUnchangedStoresItself) {
-    const std::uint16_t rules[] = {
-        alarms::Once, alarms::Daily, alarms::Weekly, alarms::Monthly, alarms::Annually, 2, 10, 364};
+    // Day 59 of 2027 is a Monday, one of each set of days here.
+    const std::uint16_t rules[] = {alarms::Once,
+                                   alarms::Daily,
+                                   alarms::Weekly,
+                                   alarms::Monthly,
+                                   alarms::Annually,
+                                   2,
+                                   10,
+                                   364,
+                                   alarms::WeekDaysRule(alarms::kMondayToFriday),
+                                   alarms::WeekDaysRule(0x15),
+                                   alarms::WeekDaysRule(alarms::kEveryWeekDay)};
     for (std::uint16_t rule : rules) {
         for (std::uint16_t hour = 0; hour < 24; ++hour) {
             AlarmRecord record = Record(2027, 59, hour, 45, rule);

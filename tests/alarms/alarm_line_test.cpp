@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_line.h"
 #include "alarms/calendar.h"
+#include "alarms/week_days.h"
 #include "tests/alarms/store_support.h"
 
 namespace {
@@ -28,6 +29,18 @@ TEST(FormatAlarmLine, LaysOutDateTimeRuleAndMessage) {
         {"annually", Alarm(2027, 0, 11, 59, Annually), "01/01/2027    11:59 am    Annually\t"},
         {"custom every 10 days", Alarm(1995, 100, 23, 1, 10),
          "04/11/1995    11:01 pm    10 days\t"},
+        {"weekdays as a run", Alarm(1995, 5, 7, 0, WeekDaysRule(kMondayToFriday), "Work"),
+         "01/06/1995    07:00 am    Mo-Fr\tWork"},
+        {"weekends, a run of two, as days", Alarm(1995, 6, 7, 0, WeekDaysRule(kSaturdayAndSunday)),
+         "01/07/1995    07:00 am    Sa,Su\t"},
+        {"days apart", Alarm(1995, 1, 7, 0, WeekDaysRule(0x15)),
+         "01/02/1995    07:00 am    Mo,We,Fr\t"},
+        {"a run and a day", Alarm(1995, 1, 7, 0, WeekDaysRule(0x17)),
+         "01/02/1995    07:00 am    Mo-We,Fr\t"},
+        {"every day", Alarm(1995, 1, 7, 0, WeekDaysRule(kEveryWeekDay)),
+         "01/02/1995    07:00 am    Mo-Su\t"},
+        {"Sunday alone", Alarm(1995, 0, 7, 0, WeekDaysRule(0x40)),
+         "01/01/1995    07:00 am    Su\t"},
         {"a line break shows as \xC2\xAB and a blank",
          Alarm(1995, 0, 8, 0, Once, "one\r\ntwo\r\r\nthree"),
          "01/01/1995    08:00 am    Once\tone\xC2\xAB two\xC2\xAB\xC2\xAB three"},

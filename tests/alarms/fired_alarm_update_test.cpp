@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
+#include "alarms/week_days.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
 #include "tests/support/recorders.h"
@@ -82,6 +83,23 @@ TEST_F(FiredAlarmUpdateTest, RepeatingAlarmMovesToItsFirstOccurrenceAfterItFired
          Alarm(1995, 0, 6, 0, 10),
          {1995, 35, 6, 0},
          {1995, 40, 6, 0}},
+        // 1 January 1995 is a Sunday.
+        {"Weekdays fired on Friday -> Monday",
+         Alarm(1995, 5, 7, 0, WeekDaysRule(kMondayToFriday)),
+         {1995, 5, 7, 0},
+         {1995, 8, 7, 0}},
+        {"Weekdays missed from Friday to Wednesday morning -> Thursday",
+         Alarm(1995, 5, 7, 0, WeekDaysRule(kMondayToFriday)),
+         {1995, 10, 9, 30},
+         {1995, 11, 7, 0}},
+        {"Weekdays missed, due again later today -> today",
+         Alarm(1995, 5, 23, 0, WeekDaysRule(kMondayToFriday)),
+         {1995, 10, 9, 30},
+         {1995, 10, 23, 0}},
+        {"Weekends missed across the new year -> the next Saturday",
+         Alarm(1994, 364, 8, 0, WeekDaysRule(kSaturdayAndSunday)),
+         {1995, 3, 8, 0},
+         {1995, 6, 8, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
 #include "alarms/sound_settings.h"
+#include "alarms/week_days.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
 #include "tests/support/program_run.h"
@@ -184,6 +185,42 @@ TEST_F(AlarmCommandTest, AddStoresWhatTheDialogWouldStore) {
          {"--add", "14:06", "--colour", "#00a0ff"},
          "",
          Coloured(Alarm(2026, today, 14, 6), 0x00FFA000)},
+        // Chosen days: the first ring is on the first of them at or after the date. Today is
+        // a Sunday.
+        {"weekdays from Sunday start on Monday",
+         {"--add", "14:06", "--repeat", "weekdays"},
+         "",
+         Alarm(2026, tomorrow, 14, 6, alarms::WeekDaysRule(alarms::kMondayToFriday))},
+        {"weekends start today, a Sunday",
+         {"--add", "14:06", "--repeat", "WEEKENDS"},
+         "",
+         Alarm(2026, today, 14, 6, alarms::WeekDaysRule(alarms::kSaturdayAndSunday))},
+        {"days in any case and order from a Wednesday start on Friday",
+         {"--add", "7:00", "--date", "2026-12-16", "--repeat", "fri,Mon"},
+         "",
+         Alarm(2026, Day(2026, 12, 18), 7, 0, alarms::WeekDaysRule(0x11))},
+        {"Sundays at a minute that has come: next Sunday",
+         {"--add", "14:05", "--repeat", "sun"},
+         "",
+         Alarm(2026, Day(2026, 12, 20), 14, 5, alarms::WeekDaysRule(0x40))},
+        // --in: the minute that holds now plus the span; now is 14:05:30.
+        {"in 10 minutes", {"--in", "10m"}, "", Alarm(2026, today, 14, 15)},
+        {"in 1h30m with a message and a colour",
+         {"--in", "1h30m", "--message", "Tea", "--colour", "FF0000"},
+         "",
+         Coloured(Alarm(2026, today, 15, 35, alarms::Once, "Tea"), 0x000000FF)},
+        {"in 90 minutes", {"--in", "90M"}, "", Alarm(2026, today, 15, 35)},
+        {"in 10 hours, past midnight", {"--in", "10h"}, "", Alarm(2026, tomorrow, 0, 5)},
+        {"in a day", {"--in", "1d"}, "", Alarm(2026, tomorrow, 14, 5)},
+        {"in 364 days, the longest span",
+         {"--in", "364d"},
+         "",
+         Alarm(2027, Day(2027, 12, 12), 14, 5)},
+        {"in 1 minute across the year's end",
+         {"--in", "1m"},
+         "",
+         Alarm(2027, 0, 0, 0),
+         "@2026-12-31 23:59:10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +231,11 @@ TEST_F(AlarmCommandTest, AddStoresWhatTheDialogWouldStore) {
         EXPECT_EQ(Stored(home.Path()), std::vector<std::string>{Describe(c.stored)});
         EXPECT_EQ(StoredCount(home.Path()), 1u);
     }
+}
+
+std::string SpanError(const std::string& span) {
+    return "tockwise: the span '" + span +
+           "' is not 1m to 364d as days, hours and minutes (10m, 2h, 1h30m, 1d)";
 }
 
 TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
@@ -243,9 +285,42 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
          "tockwise: Interval must be between 2 and 364 days !\n"},
         {"a repeat that is no rule",
          {"--add", "7:00", "--repeat", "hourly"},
-         "tockwise: the repeat 'hourly' is not once, daily, weekly, monthly, annually or a "
-         "number of days" +
+         "tockwise: the repeat 'hourly' is not once, daily, weekly, monthly, annually, a number "
+         "of days, weekdays, weekends or days as mon,wed,fri" +
              usage},
+        {"an unknown day is named",
+         {"--add", "7:00", "--repeat", "mon,WES"},
+         "tockwise: the day 'WES' in --repeat 'mon,WES' is not mon, tue, wed, thu, fri, sat or "
+         "sun" +
+             usage},
+        {"an empty day between commas",
+         {"--add", "7:00", "--repeat", "mon,,fri"},
+         "tockwise: the day '' in --repeat 'mon,,fri' is not mon, tue, wed, thu, fri, sat or sun" +
+             usage},
+        {"--in 0m", {"--in", "0m"}, SpanError("0m") + usage},
+        {"--in a negative span", {"--in", "-5m"}, SpanError("-5m") + usage},
+        {"--in without a unit", {"--in", "10"}, SpanError("10") + usage},
+        {"--in with an unknown unit", {"--in", "10s"}, SpanError("10s") + usage},
+        {"--in with units out of order", {"--in", "30m1h"}, SpanError("30m1h") + usage},
+        {"--in with a unit twice", {"--in", "1h1h"}, SpanError("1h1h") + usage},
+        {"--in empty", {"--in", ""}, SpanError("") + usage},
+        {"--in past 364 days", {"--in", "364d1m"}, SpanError("364d1m") + usage},
+        {"--in of a huge number", {"--in", "99999999999m"}, SpanError("99999999999m") + usage},
+        {"--in with --add",
+         {"--in", "10m", "--add", "7:00"},
+         "tockwise: --in cannot be combined with --add" + usage},
+        {"--add with --in",
+         {"--add", "7:00", "--in", "10m"},
+         "tockwise: --in cannot be combined with --add" + usage},
+        {"--in with --list",
+         {"--in", "10m", "--list"},
+         "tockwise: --in cannot be combined with --list" + usage},
+        {"--in with --date",
+         {"--in", "10m", "--date", "2027-01-01"},
+         "tockwise: --in cannot be combined with --date or --repeat" + usage},
+        {"--in with --repeat",
+         {"--in", "10m", "--repeat", "weekdays"},
+         "tockwise: --in cannot be combined with --date or --repeat" + usage},
         {"a colour of five digits",
          {"--add", "7:00", "--colour", "12345"},
          "tockwise: the colour '12345' is not six hex digits RRGGBB" + usage},
@@ -367,6 +442,34 @@ TEST_F(AlarmCommandTest, ListNumbersTheAlarmsInRingingOrderAndDeleteTakesThatNum
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(RunTockwise(home.Path(), {"--list", "--json"}).out, "[]\n");
+}
+
+// --list shows a rule of chosen days in a few characters and --json as --repeat takes it.
+TEST_F(AlarmCommandTest, ListShowsChosenDaysShortAndJsonAsRepeatTakesThem) {
+    testsupport::TempFolder home;
+    const QStringList repeats[] = {{"weekdays"}, {"weekends"}, {"wed,MON"}};
+    for (const QStringList& repeat : repeats) {
+        ASSERT_EQ(
+            RunTockwise(home.Path(), QStringList{"--add", "09:00", "--repeat"} + repeat).status, 0);
+    }
+    const ProgramRun list = RunTockwise(home.Path(), {"--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "1  12/14/2026    09:00 am    Mo-Fr\t\n"
+              "2  12/14/2026    09:00 am    Mo,We\t\n"
+              "3  12/19/2026    09:00 am    Sa,Su\t\n");
+
+    const ProgramRun json = RunTockwise(home.Path(), {"--list", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "[\n"
+              "  {\"number\": 1, \"date\": \"2026-12-14\", \"time\": \"09:00\", \"repeat\": "
+              "\"weekdays\", \"message\": \"\", \"colour\": \"FFFF80\"},\n"
+              "  {\"number\": 2, \"date\": \"2026-12-14\", \"time\": \"09:00\", \"repeat\": "
+              "\"mon,wed\", \"message\": \"\", \"colour\": \"FFFF80\"},\n"
+              "  {\"number\": 3, \"date\": \"2026-12-19\", \"time\": \"09:00\", \"repeat\": "
+              "\"weekends\", \"message\": \"\", \"colour\": \"FFFF80\"}\n"
+              "]\n");
 }
 
 // A file that cannot be written or read is a file error: status 1, the dialogs' message, and

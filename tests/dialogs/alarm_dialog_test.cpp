@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "alarms/alarm_store.h"
@@ -113,10 +114,10 @@ TEST_F(AlarmDialogTest, TabReachesTheFieldsInTheTemplatesOrder) {
     QTest::mouseClick(Child<QRadioButton>("customRadio"), Qt::LeftButton);
     Child<QLineEdit>("hourEdit")->setFocus();
     const char* const order[] = {
-        "minuteEdit",    "amRadio",     "pmRadio",        "monthCombo",  "dayEdit",
-        "yearEdit",      "onceRadio",   "dailyRadio",     "weeklyRadio", "monthlyRadio",
-        "annuallyRadio", "customRadio", "customDaysEdit", "messageEdit", "okButton",
-        "cancelButton",  "colorButton", "helpButton",     "hourEdit",
+        "minuteEdit",    "amRadio",      "pmRadio",        "monthCombo",    "dayEdit",
+        "yearEdit",      "onceRadio",    "dailyRadio",     "weeklyRadio",   "monthlyRadio",
+        "annuallyRadio", "customRadio",  "customDaysEdit", "weekDaysRadio", "messageEdit",
+        "okButton",      "cancelButton", "colorButton",    "helpButton",    "hourEdit",
     };
     for (const char* name : order) {
         Press(Qt::Key_Tab);
@@ -144,8 +145,8 @@ TEST_F(AlarmDialogTest, AnAlarmTypedInWithTheKeyboardIsStoredByOk) {
         Press(Qt::Key_Tab);  // to Weekly
     }
     Press(Qt::Key_Space);
-    for (int i = 0; i < 4; ++i) {
-        Press(Qt::Key_Tab);  // past Monthly, Annually, Custom to the message
+    for (int i = 0; i < 5; ++i) {
+        Press(Qt::Key_Tab);  // past Monthly, Annually, Custom, On days to the message
     }
     ASSERT_EQ(Focus(), Child<QPlainTextEdit>("messageEdit"));
     Type("Team call");
@@ -436,6 +437,64 @@ TEST_F(AlarmDialogTest, ARecordThatCannotBeWrittenKeepsTheDialogOpen) {
 }
 
 // The alarm under edit is in the file, as the Modify Alarms dialog leaves it.
+// Today is Saturday 7 March 2026. The toggles take part only while On days is checked; OK with
+// none toggled names the fault, and the alarm starts on the first chosen day.
+TEST_F(AlarmDialogTest, OnDaysStoresTheChosenDaysFromTheFirstOfThem) {
+    Open();
+    const char* const toggles[] = {"mondayToggle",   "tuesdayToggle", "wednesdayToggle",
+                                   "thursdayToggle", "fridayToggle",  "saturdayToggle",
+                                   "sundayToggle"};
+    for (const char* name : toggles) {
+        EXPECT_FALSE(Child<QToolButton>(name)->isEnabled()) << name;
+    }
+    QTest::mouseClick(Child<QRadioButton>("weekDaysRadio"), Qt::LeftButton);
+    for (const char* name : toggles) {
+        EXPECT_TRUE(Child<QToolButton>(name)->isEnabled()) << name;
+    }
+    Click("okButton");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Choose at least one day of the week !");
+    EXPECT_TRUE(dialog->isVisible());
+
+    QTest::mouseClick(Child<QToolButton>("mondayToggle"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("wednesdayToggle"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("fridayToggle"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("fridayToggle"), Qt::LeftButton);  // and off again
+    Click("okButton");
+    EXPECT_FALSE(dialog->isVisible());
+    // Monday 9 March 2026 is day 67; Monday and Wednesday are bits 0 and 2.
+    EXPECT_EQ(FileBytes(),
+              RecordBytes(2026, 67, 9, 58, alarms::WeekDaysRule(0x05), kPaleYellow, ""));
+}
+
+TEST_F(AlarmDialogTest, EditOpensAnAlarmOnChosenDaysWithItsDaysSet) {
+    // Monday 4 January 2027, on Monday, Wednesday and Friday.
+    const alarms::AlarmRecord edited =
+        Alarm(2027, 3, 7, 30, alarms::WeekDaysRule(0x15), "Swim", 0x00204080);
+    ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, edited).written);
+    store.EditingAlarm = true;
+    store.CurrentAlarm = edited;
+    Open();
+    EXPECT_TRUE(Child<QRadioButton>("weekDaysRadio")->isChecked());
+    EXPECT_FALSE(Child<QLineEdit>("customDaysEdit")->isEnabled());
+    const std::pair<const char*, bool> toggles[] = {
+        {"mondayToggle", true},    {"tuesdayToggle", false}, {"wednesdayToggle", true},
+        {"thursdayToggle", false}, {"fridayToggle", true},   {"saturdayToggle", false},
+        {"sundayToggle", false}};
+    for (const auto& [name, checked] : toggles) {
+        EXPECT_EQ(Child<QToolButton>(name)->isChecked(), checked) << name;
+        EXPECT_TRUE(Child<QToolButton>(name)->isEnabled()) << name;
+    }
+
+    // Friday off and Sunday on: OK puts the changed days in the alarm's place.
+    QTest::mouseClick(Child<QToolButton>("fridayToggle"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("sundayToggle"), Qt::LeftButton);
+    Click("okButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FileBytes(),
+              RecordBytes(2027, 3, 7, 30, alarms::WeekDaysRule(0x45), 0x00204080, "Swim"));
+}
+
 TEST_F(AlarmDialogTest, EditShowsTheAlarmAndCancelLeavesTheFileAsItWas) {
     const alarms::AlarmRecord edited = Alarm(2026, 100, 0, 5, 7, "Water\r\nthe plants", 0x00204080);
     ASSERT_TRUE(alarms::AppendAlarm(alarms::LockStore(store.Paths), store, edited).written);

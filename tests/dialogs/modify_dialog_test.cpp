@@ -11,6 +11,7 @@
 
 #include "alarms/alarm_line.h"
 #include "alarms/alarm_store.h"
+#include "alarms/week_days.h"
 #include "dialogs/alarm_dialog.h"
 #include "dialogs/modify_dialog.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -95,11 +96,13 @@ TEST_F(ModifyDialogTest, ListsTheAlarmsSortedAsTextWithTheFirstSelected) {
         Alarm(1996, 4, 0, 5, 10, "Two\r\nlines"),            // 01/05/1996 12:05 am
         Alarm(1995, 364, 0, 5, alarms::Once, "apples"),
         Alarm(1995, 364, 0, 5, alarms::Once, "Apples"),
+        Alarm(1996, 1, 7, 0, alarms::WeekDaysRule(alarms::kMondayToFriday), "Work"),
     });
     Open();
     // Without regard to case, as a sorted list box sorts; lines that differ only in case keep
     // the order of their bytes.
     EXPECT_EQ(Lines(), QStringList({
+                           "01/02/1996    07:00 am    Mo-Fr\tWork",
                            "01/05/1996    01:00 pm    Weekly\t",
                            "01/05/1996    12:05 am    10 days\tTwo\u00AB lines",
                            "12/31/1995    12:05 am    Once\tApples",
@@ -113,8 +116,15 @@ TEST_F(ModifyDialogTest, ListsTheAlarmsSortedAsTextWithTheFirstSelected) {
 }
 
 TEST_F(ModifyDialogTest, DeleteRemovesTheListedAlarmForEveryHourAndRule) {
-    const std::uint16_t rules[] = {
-        alarms::Once, alarms::Daily, alarms::Weekly, alarms::Monthly, alarms::Annually, 2, 10, 364};
+    const std::uint16_t rules[] = {alarms::Once,
+                                   alarms::Daily,
+                                   alarms::Weekly,
+                                   alarms::Monthly,
+                                   alarms::Annually,
+                                   2,
+                                   10,
+                                   364,
+                                   alarms::WeekDaysRule(0x15)};
     for (std::uint16_t rule : rules) {
         SCOPED_TRACE("rule " + std::to_string(rule));
         std::vector<AlarmRecord> remaining;

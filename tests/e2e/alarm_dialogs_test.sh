@@ -35,7 +35,7 @@ if set_alarm=$(wait_for_window '^Alarm$'); then
   xdotool key Tab; xdotool type --delay 50 30
   xdotool key Tab; xdotool type --delay 50 2027
   xdotool key Tab Tab Tab space
-  xdotool key Tab Tab Tab Tab
+  xdotool key Tab Tab Tab Tab Tab
   xdotool type --delay 50 'Team call'
   xdotool key Return
   xdotool type --delay 50 'Room 4'

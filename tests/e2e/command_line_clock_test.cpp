@@ -14,6 +14,7 @@
 #include "alarms/alarm_record.h"
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
+#include "alarms/week_days.h"
 #include "platform/private_profile.h"
 #include "tests/alarms/store_support.h"
 #include "tests/e2e/faked_clock.h"
@@ -242,6 +243,46 @@ TEST_F(CommandLineClockTest, TwoWritersAndTheFiringLoseNothing) {
     }
     EXPECT_EQ(records.size(), static_cast<std::size_t>(each[0] + each[1] + kFirings));
     EXPECT_EQ(StoredCount(), records.size());
+}
+
+// An alarm on weekdays set from the command line on a Friday rings that Friday, moves on over the
+// weekend to Monday in the file, and rings next on Monday: never on the Saturday or Sunday between.
+TEST_F(CommandLineClockTest, AWeekdaysAlarmRingsOnFridayAndNextOnMonday) {
+    const std::uint16_t friday = alarms::MonthDayToDay(18, 11, 2026);
+    const std::uint16_t monday = alarms::MonthDayToDay(21, 11, 2026);
+    const std::uint16_t tuesday = alarms::MonthDayToDay(22, 11, 2026);
+    ASSERT_TRUE(clock.Start(UtcAt(2026, 12, 18, 8, 58, 20), "UTC"));
+
+    const Run add = Command({"--add", "09:00", "--repeat", "weekdays", "--message", "work"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "tockwise: alarm set: 12/18/2026    09:00 am    Mo-Fr\twork\n");
+    const auto storedDay = [&] {
+        const std::vector<alarms::AlarmRecord> records = testsupport::ReadAll(store.Paths.alarms);
+        return records.size() == 1 ? static_cast<int>(records[0].dayOfYear) : -1;
+    };
+    ASSERT_EQ(storedDay(), friday);
+
+    clock.SetTime(UtcAt(2026, 12, 18, 9, 0, 0) - kLeadSeconds);
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 1, kPatienceMs))
+        << "the alarm did not ring on Friday";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedDay() == monday; }, kPatienceMs))
+        << "after Friday's ring the alarm is on day " << storedDay() << ", not Monday";
+
+    // Over the weekend to just before Monday's minute: a ring on Saturday or Sunday would come at
+    // once, before Monday 09:00.
+    clock.SetTime(UtcAt(2026, 12, 21, 9, 0, 0) - kLeadSeconds);
+    ASSERT_TRUE(bus.WaitForCount(alarms::AM_BLOCK_TAKEN, 2, kPatienceMs))
+        << "the alarm did not ring on Monday";
+    const std::vector<e2e::SeenMessage> offers = bus.Seen(alarms::AM_NEW_ALARM);
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_GE(offers[0].clockTime, UtcAt(2026, 12, 18, 9, 0, 0));
+    EXPECT_LT(offers[0].clockTime, UtcAt(2026, 12, 18, 9, 1, 0));
+    EXPECT_GE(offers[1].clockTime, UtcAt(2026, 12, 21, 9, 0, 0));
+    EXPECT_LT(offers[1].clockTime, UtcAt(2026, 12, 21, 9, 1, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedDay() == tuesday; }, kPatienceMs))
+        << "after Monday's ring the alarm is on day " << storedDay() << ", not Tuesday";
+    EXPECT_EQ(testsupport::ReadAll(store.Paths.alarms)[0].frequency,
+              alarms::WeekDaysRule(alarms::kMondayToFriday));
 }
 
 }  // namespace

@@ -124,12 +124,12 @@ xdotool key --clearmodifiers alt+F7
 set_alarm=$(wait_for_window '^Alarm$') || give_up "Alt+F7 opened no window titled Alarm"
 pass "Alt+F7 opens the Alarm dialog"
 # The hour has the focus with its text selected; Tab goes through minute, AM, PM, month, day,
-# year, Once and Daily, where Space chooses; five more reach the message.
+# year, Once and Daily, where Space chooses; six more reach the message.
 keyboard_to "$set_alarm"
 xdotool type --delay 50 10
 xdotool key Tab; xdotool type --delay 50 00
 xdotool key Tab Tab Tab Tab Tab Tab Tab space
-xdotool key Tab Tab Tab Tab Tab
+xdotool key Tab Tab Tab Tab Tab Tab
 xdotool type --delay 50 'Morning walk'
 grab_settled "$shots/day-set-alarm.png" "$set_alarm"
 xdotool key Tab Return
