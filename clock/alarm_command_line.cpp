@@ -20,9 +20,13 @@ constexpr std::string_view kMessage = "--message";
 constexpr std::string_view kColour = "--colour";
 constexpr std::string_view kColor = "--color";
 constexpr std::string_view kJson = "--json";
+constexpr std::string_view kExport = "--export";
+constexpr std::string_view kImport = "--import";
 
 constexpr std::string_view kAlarmOptions[] = {kAdd,     kList,   kDelete, kDate, kRepeat,
                                               kMessage, kColour, kColor,  kJson};
+// The calendar commands, which start an alarm command as well.
+constexpr std::string_view kCalendarOptions[] = {kExport, kImport};
 
 constexpr std::string_view kRepeatNames[] = {"once", "daily", "weekly", "monthly", "annually"};
 
@@ -179,8 +183,11 @@ std::string StoredMessageOf(std::string_view text) {
 }  // namespace
 
 bool IsAlarmCommand(std::span<const std::string_view> arguments) {
-    return !arguments.empty() && std::find(std::begin(kAlarmOptions), std::end(kAlarmOptions),
-                                           arguments.front()) != std::end(kAlarmOptions);
+    return !arguments.empty() &&
+           (std::find(std::begin(kAlarmOptions), std::end(kAlarmOptions), arguments.front()) !=
+                std::end(kAlarmOptions) ||
+            std::find(std::begin(kCalendarOptions), std::end(kCalendarOptions),
+                      arguments.front()) != std::end(kCalendarOptions));
 }
 
 AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
@@ -189,7 +196,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
     std::optional<std::string_view> chosen;
     auto choose = [&](std::string_view option, AlarmCommandKind kind) {
         if (chosen) {
-            read.error = "give only one of --add, --list and --delete";
+            read.error = "give only one of --add, --list, --delete, --export and --import";
             return false;
         }
         chosen = option;
@@ -206,7 +213,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         }
         const bool takesValue = option == kAdd || option == kDelete || option == kDate ||
                                 option == kRepeat || option == kMessage || option == kColour ||
-                                option == kColor;
+                                option == kColor || option == kExport || option == kImport;
         if (option != kList && option != kJson && !takesValue) {
             read.error = option.starts_with('-') && option.size() > 1
                              ? "unknown option " + Quoted(option)
@@ -246,6 +253,12 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
                 return read;
             }
             command.number = std::stoul(value);
+        } else if (option == kExport || option == kImport) {
+            if (!choose(option,
+                        option == kExport ? AlarmCommandKind::Export : AlarmCommandKind::Import)) {
+                return read;
+            }
+            command.file = value;
         } else if (option == kJson) {
             command.json = true;
         } else if (option == kDate) {
@@ -259,7 +272,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         }
     }
     if (!chosen) {
-        read.error = "give --add TIME, --list or --delete N";
+        read.error = "give --add TIME, --list, --delete N, --export FILE or --import FILE";
         return read;
     }
     const bool addOptions = command.date || command.repeat || command.message || command.colour;
