@@ -65,6 +65,17 @@ bool OnlyValue(const short* values, int value) {
     return Empty(values) || (values[0] == value && values[1] == ICAL_RECURRENCE_ARRAY_MAX);
 }
 
+// A date as the first minute of its day, so that reminders before it fall on the day before.
+icaltimetype AtMidnight(icaltimetype time) {
+    if (time.is_date) {
+        time.is_date = 0;
+        time.hour = 0;
+        time.minute = 0;
+        time.second = 0;
+    }
+    return time;
+}
+
 // The clock's rule for an RRULE that it follows exactly from start; none for any other.
 std::optional<std::uint16_t> MappedRule(const icalrecurrencetype& rule, icaltimetype start) {
     if (rule.count != 0 || !icaltime_is_null_time(rule.until) || !Empty(rule.by_second) ||
@@ -230,13 +241,14 @@ public:
         if (!startProperty) {
             return;
         }
-        const icaltimetype start =
+        const icaltimetype given =
             Zoned(startProperty, todo ? icalproperty_get_due(startProperty)
                                       : icalproperty_get_dtstart(startProperty));
-        if (todo && start.is_date) {
+        if (todo && given.is_date) {
             return;  // a to-do due on a day, not at a time
         }
-        const icaltimetype end = todo ? start : EndOf(item, start);
+        const icaltimetype start = AtMidnight(given);
+        const icaltimetype end = todo ? start : AtMidnight(EndOf(item, start));
         const char* summary = icalcomponent_get_summary(item);
         const char* description = icalcomponent_get_description(item);
         name_ = summary && *summary ? summary : "an untitled event";
