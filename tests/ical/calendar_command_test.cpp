@@ -170,4 +170,28 @@ TEST_F(CalendarCommandTest, PastEventsCountedAndUnmappedRulesNamed) {
     EXPECT_EQ(platform::GetPrivateProfileInt("Alarms", "NumAlarms", 0, home / "tockwise.ini"), 6u);
 }
 
+TEST_F(CalendarCommandTest, UsageErrorsWriteNothing) {
+    const fs::path home = folder_.Path();
+    struct Case {
+        QStringList arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--export"}, "option '--export' needs a value"},
+        {{"--import"}, "option '--import' needs a value"},
+        {{"--import", "a.ics", "--export", "b.ics"},
+         "give only one of --add, --list, --delete, --export and --import"},
+        {{"--export", "-", "--json"}, "--json goes with --list"},
+        {{"--import", "a.ics", "--colour", "FF0000"},
+         "--date, --repeat, --message and --colour go with --add"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun run = RunTockwise(home, c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), std::string("tockwise: ") + c.error);
+        EXPECT_FALSE(fs::exists(home / "tockwise.dat"));
+    }
+}
+
 }  // namespace
