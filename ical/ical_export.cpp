@@ -105,6 +105,11 @@ icalcomponent* EventOf(const alarms::AlarmRecord& record, unsigned sameBefore, i
         icalcomponent_add_property(event, icalproperty_new_summary(title.c_str()));
         icalcomponent_add_property(event, icalproperty_new_description(message.c_str()));
     }
+    if (StoredFormOf(message) != alarms::MessageBytes(record)) {
+        icalcomponent_add_property(
+            event, Named(icalproperty_new_x(PercentEncoded(alarms::MessageBytes(record)).c_str()),
+                         kTextProperty));
+    }
     const std::uint32_t rgb = RgbOf(record.colour);
     icalcomponent_add_property(
         event, icalproperty_new_color(std::string(NearestCssColourName(rgb)).c_str()));

@@ -6,6 +6,7 @@
 
 #include "alarms/alarm_store.h"
 #include "alarms/calendar.h"
+#include "alarms/message_wrap.h"
 #include "alarms/week_days.h"
 #include "ical/css_colour.h"
 #include "ical/ical_text.h"
@@ -178,6 +179,17 @@ std::uint32_t ColourOf(icalcomponent* item) {
     return alarms::kDefaultAlarmColour;
 }
 
+// Our own export's stored bytes of the message, while the description still reads as they do:
+// a message changed in a calendar is taken as it now reads.
+void KeepStoredText(icalcomponent* item, AlarmRecord& record) {
+    const std::optional<std::string> text = XProperty(item, kTextProperty);
+    const std::optional<std::string> bytes = text ? PercentDecoded(*text) : std::nullopt;
+    if (bytes && bytes->size() <= alarms::kMaxTextLength &&
+        StoredFormOf(alarms::MessageForEditing(*bytes)) == alarms::MessageBytes(record)) {
+        alarms::SetMessage(record, *bytes);
+    }
+}
+
 std::optional<std::uint16_t> OwnRule(icalcomponent* item) {
     const std::optional<std::string> text = XProperty(item, kRuleProperty);
     if (!text || text->empty() || text->size() > 5 ||
@@ -255,6 +267,7 @@ public:
 
         AlarmRecord base{};
         SetMessageText(base, JoinedMessage(summary ? summary : "", description ? description : ""));
+        KeepStoredText(item, base);
         base.colour = ColourOf(item);
 
         icalproperty* ruleProperty = icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY);

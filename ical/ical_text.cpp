@@ -29,7 +29,7 @@ std::string JoinedMessage(std::string_view summary, std::string_view description
     return std::string(summary) + "\n" + std::string(description);
 }
 
-void SetMessageText(alarms::AlarmRecord& record, std::string_view text) {
+std::string StoredFormOf(std::string_view text) {
     while (text.ends_with('\n') || text.ends_with('\r')) {
         text.remove_suffix(1);
     }
@@ -49,7 +49,43 @@ void SetMessageText(alarms::AlarmRecord& record, std::string_view text) {
             start = end + 1;
         }
     }
-    alarms::SetMessage(record, alarms::StoredMessage(lines));
+    return alarms::StoredMessage(lines);
+}
+
+void SetMessageText(alarms::AlarmRecord& record, std::string_view text) {
+    alarms::SetMessage(record, StoredFormOf(text));
+}
+
+std::string PercentEncoded(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '%' || c == ',' || c == ';' || c == '\\') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            text += escaped;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> PercentDecoded(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        const std::string_view hex = text.substr(i + 1, 2);
+        if (hex.size() != 2 || hex.find_first_not_of("0123456789ABCDEFabcdef") != hex.npos) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(std::stoi(std::string(hex), nullptr, 16));
+        i += 2;
+    }
+    return bytes;
 }
 
 std::uint32_t RgbOf(std::uint32_t recordColour) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace ical {
 // properties it does not know, so that our own export comes back exactly.
 constexpr std::string_view kRuleProperty = "X-TOCKWISE-RULE";
 constexpr std::string_view kColourProperty = "X-TOCKWISE-COLOR";
+// The message's stored bytes, where the description cannot give them back: lines the dialog's
+// field wrapped, an old message in Windows-1252. Bytes outside printable ASCII, and the
+// characters text values escape, as %XX.
+constexpr std::string_view kTextProperty = "X-TOCKWISE-TEXT";
 
 // The message as text with a line feed for each break the user made.
 std::string MessageText(const alarms::AlarmRecord& record);
@@ -22,6 +27,11 @@ std::string_view FirstLine(std::string_view text);
 // A title and a description as one message: the description alone when it already starts with
 // the title, as our own export writes it.
 std::string JoinedMessage(std::string_view summary, std::string_view description);
+// The bytes the record keeps for text (LF or CR LF breaks), as the dialog would store them.
+std::string StoredFormOf(std::string_view text);
+std::string PercentEncoded(std::string_view bytes);
+// None when the text is not what PercentEncoded gives.
+std::optional<std::string> PercentDecoded(std::string_view text);
 // Stores text (LF or CR LF breaks) as the record's message, as the dialog would store it, cut
 // to the record's limit without splitting a character.
 void SetMessageText(alarms::AlarmRecord& record, std::string_view text);

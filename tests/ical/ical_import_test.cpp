@@ -244,6 +244,10 @@ TEST_F(IcalImportTest, MessageOfTitleAndDescription) {
         // Our own export: the title is the description's first line, not given twice.
         {"SUMMARY:Title\r\nDESCRIPTION:Title\\nMore\r\n", "Title\r\nMore"},
         {"SUMMARY:Title\r\nDESCRIPTION:\r\n", "Title"},
+        // Our export's stored bytes, kept while the description reads as they do.
+        {"DESCRIPTION:Oldtext\r\nX-TOCKWISE-TEXT:Old%0D%0D%0Atext\r\n", "Old\r\r\ntext"},
+        {"DESCRIPTION:New text\r\nX-TOCKWISE-TEXT:Old%0D%0D%0Atext\r\n", "New text"},
+        {"DESCRIPTION:Oldtext\r\nX-TOCKWISE-TEXT:Old%0D%0D%0Atext%G\r\n", "Oldtext"},
         // Cut to the record's 999 bytes without splitting a character.
         {"SUMMARY:" + longDescription + "\r\n", longDescription.substr(0, 998)},
     };
@@ -288,6 +292,10 @@ TEST_F(IcalImportTest, OwnExportComesBackExactly) {
         Alarm(2027, Day(2027, 6, 1), 0, 0, alarms::Once, "Title\r\nTitle"),
         Alarm(2027, Day(2027, 6, 2), 12, 0, alarms::Daily),
         Alarm(2027, Day(2027, 6, 3), 12, 0, alarms::Weekly),
+        // A line the dialog's field wrapped, and an old message in Windows-1252.
+        Alarm(2027, Day(2027, 6, 4), 8, 0, alarms::Once,
+              "A long line the\r\r\nfield wrapped\r\nnext"),
+        Alarm(2027, Day(2027, 6, 5), 8, 0, alarms::Once, "Caf\xE9; 100% \\ done, ok"),
     };
     const std::string exported = ical::ExportCalendar(alarms, kNow);
     const ical::CalendarImport read = ical::ImportCalendar(exported, kNow);
