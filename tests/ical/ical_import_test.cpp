@@ -196,6 +196,38 @@ TEST_F(IcalImportTest, RepeatingEventThatStartedLongAgoRingsFromNowOn) {
     EXPECT_EQ(read.pastSkipped, 0u);
 }
 
+TEST_F(IcalImportTest, ZoneNobodyKnowsIsReadAsLocalTimeAndNamed) {
+    const ical::CalendarImport read = ical::ImportCalendar(
+        Calendar("SUMMARY:Z\r\nDTSTART;TZID=Nowhere/Else:20270101T070000\r\n"), kNow);
+    ASSERT_EQ(read.alarms.size(), 1u);
+    EXPECT_EQ(Describe(read.alarms[0]), Describe(Alarm(2027, 0, 7, 0, alarms::Once, "Z")));
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_NE(read.notes[0].find("'Nowhere/Else' is not known"), std::string::npos);
+}
+
+TEST_F(IcalImportTest, OurRuleWinsOverTheRruleOnlyWhenItIsARule) {
+    struct Case {
+        const char* ownRule;
+        std::uint16_t frequency;
+    };
+    // 31 January: the RRULE alone would be taken as its next occurrence.
+    const Case cases[] = {
+        {"1003", alarms::Monthly}, {"32789", alarms::WeekDaysRule(0x15)},
+        {"1005", alarms::Once},    {"32768", alarms::Once},
+        {"monthly", alarms::Once},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ownRule);
+        const ical::CalendarImport read = ical::ImportCalendar(
+            Calendar(std::string("DTSTART:20270131T070000\r\nRRULE:FREQ=MONTHLY\r\n"
+                                 "X-TOCKWISE-RULE:") +
+                     c.ownRule + "\r\n"),
+            kNow);
+        ASSERT_EQ(read.alarms.size(), 1u);
+        EXPECT_EQ(read.alarms[0].frequency, c.frequency);
+    }
+}
+
 TEST_F(IcalImportTest, PastEventsAreSkippedAndCounted) {
     const std::string past =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
