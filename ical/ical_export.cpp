@@ -8,6 +8,7 @@
 #include "alarms/calendar.h"
 #include "alarms/week_days.h"
 #include "ical/css_colour.h"
+#include "ical/ical_rules.h"
 #include "ical/ical_text.h"
 
 namespace ical {
@@ -15,7 +16,6 @@ namespace ical {
 namespace {
 
 constexpr const char* kProductId = "-//Tockwise//Tockwise alarms//EN";
-constexpr const char* kDayNames[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
 // The first day of the month that not every month has.
 constexpr std::uint16_t kFirstUncommonDay = 29;
 
@@ -29,37 +29,6 @@ std::uint64_t Fnv1a(std::uint64_t hash, const unsigned char* bytes, std::size_t 
         hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
     }
     return hash;
-}
-
-// The RRULE of the record's rule; empty for Once.
-std::string RuleText(std::uint16_t frequency) {
-    if (alarms::IsWeekDaysRule(frequency)) {
-        const alarms::WeekDays days = alarms::DaysOfRule(frequency);
-        std::string text = "FREQ=WEEKLY;BYDAY=";
-        for (int day = 0; day < alarms::kDaysInWeek; ++day) {
-            if (days & (1u << day)) {
-                text += text.back() == '=' ? "" : ",";
-                text += kDayNames[day];
-            }
-        }
-        return text;
-    }
-    switch (frequency) {
-        case alarms::Daily:
-            return "FREQ=DAILY";
-        case alarms::Weekly:
-            return "FREQ=WEEKLY";
-        case alarms::Monthly:
-            return "FREQ=MONTHLY";
-        case alarms::Annually:
-            return "FREQ=YEARLY";
-        default:
-            break;
-    }
-    if (frequency >= alarms::kCustomMinDays && frequency <= alarms::kCustomMaxDays) {
-        return "FREQ=DAILY;INTERVAL=" + std::to_string(frequency);
-    }
-    return {};
 }
 
 icalproperty* Named(icalproperty* property, std::string_view name) {
