@@ -181,7 +181,7 @@ public:
         const icaltimetype end = todo ? start : AtMidnight(EndOf(item, start));
         const char* summary = icalcomponent_get_summary(item);
         const char* description = icalcomponent_get_description(item);
-        name_ = summary && *summary ? summary : "an untitled event";
+        const std::string name = summary && *summary ? summary : "an untitled event";
 
         AlarmRecord base{};
         SetMessageText(base, JoinedMessage(summary ? summary : "", description ? description : ""));
@@ -223,7 +223,7 @@ public:
             ++result_.pastSkipped;
         } else if (nextOnly) {
             char* ruleText = icalrecurrencetype_as_string_r(&*rule);
-            result_.notes.push_back("'" + name_ + "': its rule " + ruleText +
+            result_.notes.push_back("'" + name + "': its rule " + ruleText +
                                     " has no match among the alarm rules; imported as its next "
                                     "occurrence only");
             icalmemory_free_buffer(ruleText);
@@ -342,7 +342,6 @@ private:
     icalcomponent* calendar_;
     AlarmTime now_;
     CalendarImport& result_;
-    std::string name_;
 };
 
 void ImportItems(icalcomponent* calendar, std::time_t now, CalendarImport& result) {
