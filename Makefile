@@ -59,7 +59,7 @@ FUZZ_FLAGS ?= -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTOCKWISE_FUZZ=ON -DTOCKWISE_SANITIZE=ON \
   -DTOCKWISE_BUILD_TESTS=OFF -DTOCKWISE_BUILD_BENCH=OFF
 FUZZERS ?= alarm_file_fuzzer private_profile_fuzzer alarm_block_fuzzer alarm_line_fuzzer \
-  alarm_entry_fuzzer
+  alarm_entry_fuzzer ical_import_fuzzer
 
 fuzz: deps
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \

@@ -141,6 +141,15 @@ RewriteOutcome RewriteAlarmFile(const StoreLock& lock, const RewritePlan& plan) 
         ++count;
         changed = true;
     }
+    for (const AlarmRecord& record : plan.appendAll) {
+        if (count >= kMaxAlarmRecords || !WriteRecord(writer, record, MessageBytes(record))) {
+            outcome.count = CountWholeRecords(alarmFile);
+            outcome.damaged = false;
+            return outcome;
+        }
+        ++count;
+        changed = true;
+    }
     reader.Close();
 
     if (!changed && !outcome.damaged) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "alarms/alarm_file.h"
 #include "alarms/alarm_record.h"
@@ -30,6 +31,8 @@ struct RewritePlan {
     const AlarmRecord* replacement = nullptr;
     // A record to add at the end.
     const AlarmRecord* append = nullptr;
+    // Records to add at the end after it, all of them or none.
+    std::span<const AlarmRecord> appendAll;
 };
 
 struct RewriteOutcome {

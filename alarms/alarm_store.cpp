@@ -143,6 +143,22 @@ AlarmFileUpdate AppendAlarm(const StoreLock& lock, AlarmStore& store, const Alar
     return update;
 }
 
+AlarmFileUpdate AppendAlarms(const StoreLock& lock, AlarmStore& store,
+                             std::span<const AlarmRecord> records) {
+    assert(lock.Covers(store.Paths));
+    RewritePlan plan;
+    plan.appendAll = records;
+    RewriteOutcome outcome = RewriteAlarmFile(lock, plan);
+    AlarmFileUpdate update;
+    update.written = outcome.written;
+    update.damaged = outcome.damaged;
+    if (outcome.written) {
+        StoreCount(lock, store, outcome.count);
+        update.remaining = outcome.count > 0;
+    }
+    return update;
+}
+
 void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record) {
     AlarmRecord& current = store.CurrentAlarm;
     current.textLength = record.textLength;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "alarms/alarm_record.h"
@@ -58,6 +59,11 @@ struct AlarmFileUpdate {
 // Adds the record at the end of the alarm file and raises NumAlarms. When the file cannot be
 // written, the file and NumAlarms stay as they were.
 AlarmFileUpdate AppendAlarm(const StoreLock& lock, AlarmStore& store, const AlarmRecord& record);
+
+// Adds the records at the end of the alarm file in one rewrite: all of them or, when the file
+// cannot be written or would hold more than it can, none.
+AlarmFileUpdate AppendAlarms(const StoreLock& lock, AlarmStore& store,
+                             std::span<const AlarmRecord> records);
 
 // Copies the record into CurrentAlarm, its message up to textLength.
 void SetCurrentAlarm(AlarmStore& store, const AlarmRecord& record);

@@ -24,9 +24,13 @@ constexpr std::string_view kColour = "--colour";
 constexpr std::string_view kColor = "--color";
 constexpr std::string_view kJson = "--json";
 constexpr std::string_view kIn = "--in";
+constexpr std::string_view kExport = "--export";
+constexpr std::string_view kImport = "--import";
 
 constexpr std::string_view kAlarmOptions[] = {kAdd,     kList,   kDelete, kDate, kRepeat,
                                               kMessage, kColour, kColor,  kJson, kIn};
+// The calendar commands, which start an alarm command as well.
+constexpr std::string_view kCalendarOptions[] = {kExport, kImport};
 
 constexpr std::string_view kRepeatNames[] = {"once", "daily", "weekly", "monthly", "annually"};
 
@@ -215,8 +219,11 @@ std::optional<long long> ReadSpanMinutes(std::string_view text) {
 }  // namespace
 
 bool IsAlarmCommand(std::span<const std::string_view> arguments) {
-    return !arguments.empty() && std::find(std::begin(kAlarmOptions), std::end(kAlarmOptions),
-                                           arguments.front()) != std::end(kAlarmOptions);
+    return !arguments.empty() &&
+           (std::find(std::begin(kAlarmOptions), std::end(kAlarmOptions), arguments.front()) !=
+                std::end(kAlarmOptions) ||
+            std::find(std::begin(kCalendarOptions), std::end(kCalendarOptions),
+                      arguments.front()) != std::end(kCalendarOptions));
 }
 
 AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
@@ -230,7 +237,7 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
             return false;
         }
         if (chosen) {
-            read.error = "give only one of --add, --list and --delete";
+            read.error = "give only one of --add, --list, --delete, --export and --import";
             return false;
         }
         chosen = option;
@@ -247,7 +254,8 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         }
         const bool takesValue = option == kAdd || option == kDelete || option == kDate ||
                                 option == kRepeat || option == kMessage || option == kColour ||
-                                option == kColor || option == kIn;
+                                option == kColor || option == kIn || option == kExport ||
+                                option == kImport;
         if (option != kList && option != kJson && !takesValue) {
             read.error = option.starts_with('-') && option.size() > 1
                              ? "unknown option " + Quoted(option)
@@ -292,6 +300,12 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
                 return read;
             }
             command.number = std::stoul(value);
+        } else if (option == kExport || option == kImport) {
+            if (!choose(option,
+                        option == kExport ? AlarmCommandKind::Export : AlarmCommandKind::Import)) {
+                return read;
+            }
+            command.file = value;
         } else if (option == kJson) {
             command.json = true;
         } else if (option == kDate) {
@@ -305,7 +319,8 @@ AlarmCommandRead ReadAlarmCommand(std::span<const std::string_view> arguments) {
         }
     }
     if (!chosen) {
-        read.error = "give --add TIME, --list or --delete N";
+        read.error =
+            "give --add TIME, --in SPAN, --list, --delete N, --export FILE or --import FILE";
         return read;
     }
     const bool addOptions = command.date || command.repeat || command.message || command.colour;

@@ -10,10 +10,10 @@
 
 // The alarm commands of the clock's command line, read into what they ask: --add TIME with its
 // date, repeat, message and colour; --in SPAN with its message and colour; --list [--json];
-// --delete N.
+// --delete N; --export FILE; --import FILE.
 namespace clockapp {
 
-enum class AlarmCommandKind { Add, List, Delete, In };
+enum class AlarmCommandKind { Add, List, Delete, In, Export, Import };
 
 struct AlarmCommand {
     AlarmCommandKind kind = AlarmCommandKind::List;
@@ -29,6 +29,8 @@ struct AlarmCommand {
     bool json = false;
     // --delete: the number --list gives the alarm, 1 for the first line
     std::size_t number = 0;
+    // --export FILE, --import FILE: "-" for standard output or input
+    std::string file;
 };
 
 struct AlarmCommandRead {

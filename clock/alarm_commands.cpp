@@ -9,6 +9,7 @@
 #include "alarms/alarm_rewrite.h"
 #include "alarms/sound_settings.h"
 #include "clock/alarm_listing.h"
+#include "clock/calendar_commands.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 
@@ -208,6 +209,10 @@ AlarmCommandResult RunAlarmCommand(std::span<const std::string_view> arguments,
             return List(*read.command, world);
         case AlarmCommandKind::Delete:
             return Delete(*read.command, world);
+        case AlarmCommandKind::Export:
+            return ExportAlarms(*read.command, world);
+        case AlarmCommandKind::Import:
+            return ImportAlarms(*read.command, world);
     }
     return Failed(kAlarmCommandBadInput, UsageError("unknown command"));
 }

@@ -9,9 +9,9 @@
 #include "alarms/alarm_store.h"
 #include "clock/alarm_command_line.h"
 
-// The alarm commands run against the alarm store, with no clock and no display: --add, --list
-// and --delete. Exit status 0 when done, 2 for bad usage or input with nothing written, 1 for a
-// file error with nothing lost.
+// The alarm commands run against the alarm store, with no clock and no display: --add, --list,
+// --delete, --export and --import. Exit status 0 when done, 2 for bad usage or input with nothing
+// written, 1 for a file error with nothing lost.
 namespace clockapp {
 
 constexpr int kAlarmCommandDone = 0;

@@ -442,6 +442,33 @@ TEST_F(AlarmStoreTest, AnEditThatCannotBeWrittenLeavesTheFileAsItWas) {
     EXPECT_EQ(store.NumAlarms, 2);
 }
 
+// An import adds all its alarms in one rewrite: after the file's own, in their order, or, when
+// the disk fills part way through, none of them.
+TEST_F(AlarmStoreTest, AppendAlarmsAddsAllOrNone) {
+    Append({Alarm(1995, 3, 1, 0, Once, "a")});
+    const std::vector<AlarmRecord> added = {Alarm(1995, 9, 1, 0, Daily, "b"),
+                                            Alarm(1995, 2, 1, 0, Once, "c"),
+                                            Alarm(1995, 5, 1, 0, Weekly, std::string(100, 'd'))};
+    const std::string before = ReadFileBytes(store.Paths.alarms);
+    {
+        FileSizeLimit limit(before.size() + RecordBytes(added[0]).size() + 8);
+        const AlarmFileUpdate update = AppendAlarms(alarms::LockStore(store.Paths), store, added);
+        EXPECT_FALSE(update.written);
+    }
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms), before);
+    EXPECT_EQ(store.NumAlarms, 1);
+    EXPECT_EQ(IniCount(), "1");
+
+    const AlarmFileUpdate update = AppendAlarms(alarms::LockStore(store.Paths), store, added);
+    ASSERT_TRUE(update.written);
+    EXPECT_EQ(ReadFileBytes(store.Paths.alarms),
+              before + RecordBytes(added[0]) + RecordBytes(added[1]) + RecordBytes(added[2]));
+    EXPECT_EQ(store.NumAlarms, 4);
+    EXPECT_EQ(IniCount(), "4");
+    // The file as it was before the import is its backup.
+    EXPECT_EQ(ReadFileBytes(store.Paths.backup), before);
+}
+
 TEST_F(AlarmStoreTest, AFullDiskLosesNothing) {
     Append({Alarm(1995, 3, 1, 0, Once, "a"), Alarm(1995, 4, 1, 0, Daily, "b")});
     std::string before = ReadFileBytes(store.Paths.alarms);

@@ -332,10 +332,12 @@ TEST_F(AlarmCommandTest, BadInputIsToldAndWritesNothing) {
          "tockwise: unknown option '--snooze'" + usage},
         {"two commands",
          {"--add", "7:00", "--list"},
-         "tockwise: give only one of --add, --list and --delete" + usage},
+         "tockwise: give only one of --add, --list, --delete, --export and --import" + usage},
         {"an option of --add alone",
          {"--message", "hi"},
-         "tockwise: give --add TIME, --list or --delete N" + usage},
+         "tockwise: give --add TIME, --in SPAN, --list, --delete N, --export FILE or --import "
+         "FILE" +
+             usage},
         {"an option given twice",
          {"--add", "7:00", "--message", "one", "--message", "two"},
          "tockwise: option '--message' is given twice" + usage},
