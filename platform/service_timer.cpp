@@ -95,15 +95,11 @@ void AskManager(const char* script, const std::string& timer) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-void SayOnceCannotWake() {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        std::fputs(
-            "tockwise: the service manager cannot wake this machine for an alarm; alarms ring "
-            "while it is awake and when it starts again\n",
-            stderr);
-    }
+void SayCannotWake() {
+    std::fputs(
+        "tockwise: the service manager cannot wake this machine for an alarm; alarms ring "
+        "while it is awake and when it starts again\n",
+        stderr);
 }
 
 }  // namespace
@@ -135,15 +131,19 @@ void HoldServiceTimer(const ServiceTimerRequest& request) {
         return;
     }
     TimerUnitInputs inputs = *request.timer;
+    const std::optional<std::string> held = FileText(timerFile);
     if (inputs.wakeSystem && !MayWakeSystem()) {
         inputs.wakeSystem = false;
-        SayOnceCannotWake();
+        // Said once: the timer that holds it without waking says so for the writers after.
+        if (!held || held->find("\nWakeSystem=false\n") == std::string::npos) {
+            SayCannotWake();
+        }
     }
     const std::optional<std::string> service = ServiceUnitText(inputs);
     const std::string timer = TimerUnitText(request.names, inputs);
     // Most changes leave the earliest alarm where it was: the manager holds it already.
-    if (!service || (FileText(timerFile) == timer &&
-                     FileText(request.unitFolder / request.names.service) == *service)) {
+    if (!service ||
+        (held == timer && FileText(request.unitFolder / request.names.service) == *service)) {
         return;
     }
     std::error_code error;

@@ -23,8 +23,8 @@ struct ServiceTimerRequest {
     std::optional<TimerUnitInputs> timer;
 };
 
-// Best effort and quiet, but for one line on standard error, once, when the machine cannot be
-// woken.
+// Best effort and quiet, but for one line on standard error when the machine cannot be woken,
+// said by the write that first sets the timer without waking.
 void HoldServiceTimer(const ServiceTimerRequest& request);
 
 // Whether the manager can set a timer that wakes the machine: without a real-time clock that

@@ -67,6 +67,14 @@ TEST_F(StoreChange, EachWriteThatChangesTheFileIsFollowedOnceUnderTheLock) {
         {"a lock that writes nothing", [](const StoreLock&) {}, 0},
         {"the first alarm", [&](const StoreLock& lock) { AppendAlarm(lock, store_, first); }, 1},
         {"a second alarm", [&](const StoreLock& lock) { AppendAlarm(lock, store_, second); }, 1},
+        {"the second alarm edited",
+         [&](const StoreLock& lock) {
+             AlarmRecord edited = second;
+             edited.hour = 9;
+             ReplaceAlarm(lock, store_, second, edited);
+             ReplaceAlarm(lock, store_, edited, second);
+         },
+         1},
         {"a settings write", [](const StoreLock& lock) { WriteNotify(lock, false); }, 0},
         {"the setting that decides the timer",
          [](const StoreLock& lock) { WriteRingWhenClosed(lock, false); }, 1},

@@ -82,9 +82,19 @@ expect_elapse() {
 }
 
 # --- The timer follows the command line: add, add earlier, delete.
-"$tockwise" --add 08:30 --date 2099-01-01 --message near >/dev/null
+"$tockwise" --add 08:30 --date 2099-01-01 --message near >/dev/null 2>"$work/err-first"
 expect_elapse "$(epoch '2099-01-01 08:30')" "an earlier alarm moves the timer to it"
 name=$(timer_name)
+# A manager that cannot wake the machine (no alarm clock in the kernel) fails a timer that asks
+# to: the timer is set without, and the first write says so once.
+cannot_wake='tockwise: the service manager cannot wake this machine for an alarm; alarms ring while it is awake and when it starts again'
+if grep -qx 'WakeSystem=false' "$units/$name"; then
+  [ "$(cat "$work/err-first")" = "$cannot_wake" ] && pass "the timer cannot wake this machine, and the first write says so" ||
+    fail "a timer without waking, but the first write said '$(cat "$work/err-first")'"
+else
+  [ ! -s "$work/err-first" ] && pass "the timer wakes the machine, and nothing is said" ||
+    fail "a waking timer, but the first write said '$(cat "$work/err-first")'"
+fi
 if [ "$(systemctl --user show -p Persistent --value "$name")" = yes ] &&
    [[ $name =~ ^tockwise-alarm-[0-9a-f]{8}\.timer$ ]] &&
    [ -L "$units/timers.target.wants/$name" ]; then
@@ -92,7 +102,9 @@ if [ "$(systemctl --user show -p Persistent --value "$name")" = yes ] &&
 else
   fail "the timer $name: Persistent=$(systemctl --user show -p Persistent --value "$name"), link: $(ls "$units/timers.target.wants")"
 fi
-"$tockwise" --add 09:00 --date 2099-03-01 --message later >/dev/null
+"$tockwise" --add 09:00 --date 2099-03-01 --message later >/dev/null 2>"$work/err-later"
+[ ! -s "$work/err-later" ] && pass "a later write says nothing" ||
+  fail "a later write said '$(cat "$work/err-later")'"
 "$tockwise" --delete 1 >/dev/null
 expect_elapse "$(epoch '2099-01-02 07:00')" "deleting the earliest alarm moves the timer to the next"
 
