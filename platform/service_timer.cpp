@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -18,11 +19,18 @@ namespace platform {
 
 namespace {
 
-// The reload and the restart as one detached job, each call limited, its output dropped.
-constexpr char kHoldScript[] =
-    "timeout 10 systemctl --user daemon-reload && timeout 10 systemctl --user restart \"$1\"";
-constexpr char kRemoveScript[] =
-    "timeout 10 systemctl --user stop \"$1\"; timeout 10 systemctl --user daemon-reload";
+// The manager follows the unit files as they are on disk when the job runs, not as they were when
+// it was asked for: of two jobs of quick writes, in whatever order they take the lock, the last
+// leaves the manager as the last write left the files. A restart, not a start: a timer that runs
+// already would keep its old elapse time. Each call is limited; the output dropped.
+// $1 the timer's name, $2 its file, $3 the lock.
+constexpr char kFollowScript[] =
+    "exec 9>>\"$3\" && flock 9 || exit 1\n"
+    "if [ -e \"$2\" ]; then\n"
+    "  timeout 10 systemctl --user daemon-reload && timeout 10 systemctl --user restart \"$1\"\n"
+    "else\n"
+    "  timeout 10 systemctl --user stop \"$1\"; timeout 10 systemctl --user daemon-reload\n"
+    "fi\n";
 
 bool ManagerRuns(const std::filesystem::path& socket) {
     struct stat status {};
@@ -72,9 +80,9 @@ void RemoveUnits(const ServiceTimerRequest& request) {
     std::filesystem::remove(request.unitFolder / request.names.service, error);
 }
 
-// Runs the script on the timer's name in a session of its own, not waited for: a clock reaps
-// its children as they end, and a command line's are taken over when it exits.
-void AskManager(const char* script, const std::string& timer) {
+// Runs the follow script in a session of its own, not waited for: a clock reaps its children as
+// they end, and a command line's are taken over when it exits.
+void AskManagerToFollow(const ServiceTimerRequest& request) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -83,14 +91,21 @@ void AskManager(const char* script, const std::string& timer) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char shell[] = "/bin/sh";
-    char option[] = "-c";
-    std::string scriptText = script;
-    char name[] = "tockwise-timer";
-    std::string timerName = timer;
-    char* const argv[] = {shell, option, scriptText.data(), name, timerName.data(), nullptr};
+    std::string arguments[] = {
+        "/bin/sh",
+        "-c",
+        kFollowScript,
+        "tockwise-timer",
+        request.names.timer,
+        (request.unitFolder / request.names.timer).string(),
+        (request.managerSocket.parent_path().parent_path() / (request.names.timer + ".lock"))
+            .string()};
+    char* argv[std::size(arguments) + 1] = {};
+    for (std::size_t i = 0; i < std::size(arguments); ++i) {
+        argv[i] = arguments[i].data();
+    }
     pid_t child = 0;
-    posix_spawn(&child, shell, &actions, &attributes, argv, environ);
+    posix_spawn(&child, argv[0], &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -126,7 +141,7 @@ void HoldServiceTimer(const ServiceTimerRequest& request) {
         std::error_code error;
         if (std::filesystem::exists(timerFile, error)) {
             RemoveUnits(request);
-            AskManager(kRemoveScript, request.names.timer);
+            AskManagerToFollow(request);
         }
         return;
     }
@@ -153,8 +168,7 @@ void HoldServiceTimer(const ServiceTimerRequest& request) {
         return;
     }
     LinkIntoTimersTarget(request);
-    // A restart, not a start: a timer that runs already would keep its old elapse time.
-    AskManager(kHoldScript, request.names.timer);
+    AskManagerToFollow(request);
 }
 
 }  // namespace platform
