@@ -74,6 +74,7 @@ SoundSettings ReadSoundSettings(const std::filesystem::path& ini) {
     settings.RemindTime = ReadMinutes(resources::kRemindTimeKey, kDefaultRemindTime, ini);
     settings.Notify =
         platform::GetPrivateProfileInt(kAlarmsSection, resources::kNotifyKey, 1, ini) != 0;
+    settings.RingWhenClosed = ReadRingWhenClosed(ini);
     return settings;
 }
 
@@ -111,6 +112,17 @@ bool WriteSoundSettings(const StoreLock& lock,
 bool WriteNotify(const StoreLock& lock, bool notify) {
     return platform::WritePrivateProfileString(kAlarmsSection, resources::kNotifyKey,
                                                notify ? "1" : "0", lock.Paths().ini);
+}
+
+bool ReadRingWhenClosed(const std::filesystem::path& ini) {
+    return platform::GetPrivateProfileInt(kAlarmsSection, resources::kRingWhenClosedKey, 1, ini) !=
+           0;
+}
+
+bool WriteRingWhenClosed(const StoreLock& lock, bool ringWhenClosed) {
+    lock.MarkAlarmsChanged();
+    return platform::WritePrivateProfileString(kAlarmsSection, resources::kRingWhenClosedKey,
+                                               ringWhenClosed ? "1" : "0", lock.Paths().ini);
 }
 
 bool ChooseShippedSounds(const StoreLock& lock, const std::filesystem::path& shippedFolder) {

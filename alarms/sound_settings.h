@@ -50,6 +50,8 @@ struct SoundSettings {
     std::uint16_t RemindTime{kDefaultRemindTime};
     // Each alarm is also posted as a desktop notification.
     bool Notify = true;
+    // The user manager's timer starts the clock for an alarm that falls due while it is closed.
+    bool RingWhenClosed = true;
 };
 
 // The file a sound plays: its directory and wave name joined as they are, no separator added;
@@ -74,6 +76,12 @@ bool WriteSoundSettings(const StoreLock& lock,
 
 // Writes the Notify key: "1" or "0". False when the write failed.
 bool WriteNotify(const StoreLock& lock, bool notify);
+
+// The RingWhenClosed key: on unless it is there and 0.
+bool ReadRingWhenClosed(const std::filesystem::path& ini);
+// Writes the RingWhenClosed key: "1" or "0", and has the timer follow it as the lock is let go.
+// False when the write failed.
+bool WriteRingWhenClosed(const StoreLock& lock, bool ringWhenClosed);
 
 // The shipped sounds that a first start chooses, as they lie in the shipped sounds' folder.
 inline constexpr char kShippedAlarmWave[] = "alarm.wav";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 
 #include "platform/file_lock.h"
@@ -19,6 +20,12 @@ struct AlarmStorePaths {
 // alarm file is replaced by rename, so it cannot carry the lock itself.
 std::filesystem::path AlarmLockFile(const AlarmStorePaths& paths);
 
+// Called as a lock is let go after the alarm file changed under it, or after MarkAlarmsChanged,
+// while the lock is still held: the one place that follows every change of the alarms, whoever
+// wrote them. The program installs it; without one nothing follows.
+using StoreChangeHandler = void (*)(const AlarmStorePaths& paths);
+void SetStoreChangeHandler(StoreChangeHandler handler);
+
 // The lock, held on the store it names for as long as it lives. Only LockStore makes one, so a
 // function that takes a StoreLock cannot be called without the lock. It is not nested: a holder
 // passes it on to what it calls.
@@ -26,18 +33,35 @@ class StoreLock {
 public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock();
 
     // The files the lock covers.
     const AlarmStorePaths& Paths() const { return paths_; }
     // Whether it is the lock of the store with these files.
     bool Covers(const AlarmStorePaths& paths) const;
+    // Tells the change handler to run at release even though the alarm file is as it was, as
+    // after a setting that decides what follows the alarms.
+    void MarkAlarmsChanged() const { marked_ = true; }
 
 private:
     friend StoreLock LockStore(const AlarmStorePaths& paths);
     explicit StoreLock(const AlarmStorePaths& paths);
 
+    // What the alarm file was when the lock was taken: any writer's rename, append or removal
+    // changes one of these.
+    struct FileIdentity {
+        bool exists = false;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedNs = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static FileIdentity IdentityOf(const std::filesystem::path& file);
+
     AlarmStorePaths paths_;
     platform::ScopedFileLock fileLock_;
+    FileIdentity taken_;
+    mutable bool marked_ = false;
 };
 
 // Waits for the store's lock and takes it. Where the lock file cannot be made or locked the

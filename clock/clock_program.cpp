@@ -15,7 +15,7 @@
 
 namespace clockapp {
 
-int RunClockProgram(QApplication& app) {
+int RunClockProgram(QApplication& app, bool ringDue) {
     app.setApplicationName(QStringLiteral("Tockwise"));
     app.setQuitOnLastWindowClosed(false);
     platform::QtMessageBoxPresenter messageBoxes;
@@ -23,6 +23,9 @@ int RunClockProgram(QApplication& app) {
 
     switch (platform::ClaimInstanceName(QString::fromLatin1(platform::AlarmBus::kClockName))) {
         case platform::InstanceClaim::AlreadyRunning:
+            if (ringDue) {
+                return 0;
+            }
             platform::ShowMessageBox(nullptr, platform::kMsgAlreadyRunning,
                                      platform::kMbIconInformation);
             return 0;

@@ -14,13 +14,16 @@ namespace clockapp {
 
 namespace {
 
-enum ClockOption : std::size_t { kHelp, kVersion, kInstallAutostart, kRemoveAutostart };
+enum ClockOption : std::size_t { kHelp, kVersion, kInstallAutostart, kRemoveAutostart, kRingDue };
 
 constexpr platform::CommandLineOption kOptions[] = {
     {"--help", "-h", "show this help and exit"},
     {"--version", "", "show the version and exit"},
     {"--install-autostart", "", "start the clock with the desktop session from now on"},
     {"--remove-autostart", "", "no longer start the clock with the desktop session"},
+    {"--ring-due", "",
+     "start the clock to ring what is due; quietly nothing when a clock runs already (the "
+     "service manager's timer starts the clock so)"},
 };
 
 constexpr platform::CommandLineProgram kProgram{
@@ -123,6 +126,15 @@ int ChangeAutostart(ClockOption option) {
 
 }  // namespace
 
+bool AsksToRingDue(int argc, char** argv) {
+    const std::vector<std::string_view> arguments = platform::ArgumentsOf(argc, argv);
+    if (IsAlarmCommand(arguments)) {
+        return false;
+    }
+    const platform::CommandLineRequest request = platform::ReadCommandLine(kProgram, arguments);
+    return request.error.empty() && request.option == kRingDue;
+}
+
 std::optional<int> RunClockCommandLine(int argc, char** argv) {
     const std::vector<std::string_view> arguments = platform::ArgumentsOf(argc, argv);
     if (IsAlarmCommand(arguments)) {
@@ -143,6 +155,8 @@ std::optional<int> RunClockCommandLine(int argc, char** argv) {
         return std::nullopt;
     }
     switch (*request.option) {
+        case kRingDue:
+            return std::nullopt;
         case kHelp:
             Print(stdout, platform::UsageText(kProgram));
             return 0;

@@ -9,4 +9,8 @@ namespace clockapp {
 // is all there is to do; none when the clock should start.
 std::optional<int> RunClockCommandLine(int argc, char** argv);
 
+// Whether the clock is started with --ring-due: by the service manager's timer, to ring what is
+// due, and quietly not at all when a clock runs already.
+bool AsksToRingDue(int argc, char** argv);
+
 }  // namespace clockapp

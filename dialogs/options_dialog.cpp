@@ -73,6 +73,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, alarms::SoundSettings& settings,
     ui_->snoozeEdit->setText(QString::number(settings_.SnoozeTime));
     ui_->remindEdit->setText(QString::number(settings_.RemindTime));
     ui_->notifyBox->setChecked(settings_.Notify);
+    ui_->ringClosedBox->setChecked(settings_.RingWhenClosed);
     {
         const QSignalBlocker blocker(ui_->eventList);
         ui_->eventList->setCurrentRow(alarms::kChimeEvent);
@@ -161,6 +162,7 @@ void OptionsDialog::Test() {
 void OptionsDialog::accept() {
     sound_.Play({}, platform::kSndSync);
     settings_.Notify = ui_->notifyBox->isChecked();
+    settings_.RingWhenClosed = ui_->ringClosedBox->isChecked();
     const bool saved =
         SaveOptions(settings_, ui_->snoozeEdit->text().toStdString(),
                     ui_->remindEdit->text().toStdString(), alarms::LockStore(paths_));

@@ -136,6 +136,7 @@ bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
     bool allWritten =
         alarms::WriteSoundSettings(lock, settings.SoundEntries, snoozeText, remindText);
     allWritten &= alarms::WriteNotify(lock, settings.Notify);
+    allWritten &= alarms::WriteRingWhenClosed(lock, settings.RingWhenClosed);
     settings.SnoozeTime = MinuteValue(snoozeText);
     settings.RemindTime = MinuteValue(remindText);
     alarms::BuildSoundSlots(settings);

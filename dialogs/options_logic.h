@@ -60,9 +60,9 @@ std::string MinuteText(std::string_view typed);
 // then digits; 0 when it starts with anything else.
 std::uint16_t MinuteValue(std::string_view text);
 
-// OK: writes the three sounds, the two minute texts (cut by MinuteText) and Notify to the settings
-// file the lock covers, sets the two intervals and rebuilds the slots. False when a write failed;
-// the settings in memory are changed all the same.
+// OK: writes the three sounds, the two minute texts (cut by MinuteText), Notify and RingWhenClosed
+// to the settings file the lock covers, sets the two intervals and rebuilds the slots. False when a
+// write failed; the settings in memory are changed all the same.
 bool SaveOptions(SoundSettings& settings, std::string_view snoozeTyped,
                  std::string_view remindTyped, const alarms::StoreLock& lock);
 

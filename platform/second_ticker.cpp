@@ -23,7 +23,11 @@ SecondTicker::SecondTicker(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
         ArmNextSecond();
-        emit Tick();
+        if (sleep_.SleptSince(TimeSleptNs())) {
+            emit TimeChanged();
+        } else {
+            emit Tick();
+        }
     });
     ArmChangeWatch();
 }

@@ -27,6 +27,9 @@ inline constexpr char kRemindTimeKey[] = "RemindTime";
 // [Alarms]: 0 keeps alarms off the desktop's notification list; absent or any other number
 // shows them there too.
 inline constexpr char kNotifyKey[] = "Notify";
+// [Alarms]: 0 holds no timer of the user's service manager, so alarms ring only while the clock
+// runs; absent or any other number keeps one at the next alarm.
+inline constexpr char kRingWhenClosedKey[] = "RingWhenClosed";
 
 // The sound name that stands for no sound.
 inline constexpr char kNoSound[] = "<none>";

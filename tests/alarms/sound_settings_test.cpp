@@ -78,6 +78,33 @@ TEST(SoundSettings, NotifyIsOnUnlessItReadsZero) {
     }
 }
 
+TEST(SoundSettings, RingWhenClosedIsOnUnlessItReadsZero) {
+    struct Case {
+        const char* ini;
+        bool ringWhenClosed;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"[Alarms]\nRingWhenClosed=0\n", false},
+        {"[Alarms]\nRingWhenClosed=1\n", true},
+        {"[Alarms]\nRingWhenClosed=2\n", true},
+        {"[Tockwise]\nRingWhenClosed=0\n", true},
+        {"[Alarms]\nNotify=0\n", true},
+    };
+    testsupport::TempFolder folder;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.ini);
+        testsupport::WriteFileBytes(folder / "tockwise.ini", row.ini);
+        EXPECT_EQ(ReadSoundSettings(folder / "tockwise.ini").RingWhenClosed, row.ringWhenClosed);
+        EXPECT_EQ(ReadRingWhenClosed(folder / "tockwise.ini"), row.ringWhenClosed);
+    }
+    for (const bool ringWhenClosed : {false, true}) {
+        ASSERT_TRUE(WriteRingWhenClosed(testsupport::LockBesideIni(folder / "tockwise.ini"),
+                                        ringWhenClosed));
+        EXPECT_EQ(ReadRingWhenClosed(folder / "tockwise.ini"), ringWhenClosed);
+    }
+}
+
 TEST(SoundSettings, AMissingFileGivesTheDefaults) {
     testsupport::TempFolder folder;
     const SoundSettings read = ReadSoundSettings(folder / "absent" / "tockwise.ini");

@@ -155,7 +155,7 @@ TEST_F(OptionsDialogTest, NoneDisablesTheChimeSlotAndStillWritesCpath) {
         << "an off slot keeps the path it had";
 }
 
-TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheNineKeysInTheirOrder) {
+TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheTenKeysInTheirOrder) {
     settings.SoundEntries[kReminderEvent] = {"soft.wav", ""};
     ASSERT_NO_FATAL_FAILURE(Open());
 
@@ -164,7 +164,7 @@ TEST_F(OptionsDialogTest, OkOnAFreshFileWritesTheNineKeysInTheirOrder) {
     EXPECT_EQ(ReadFileBytes(ini), "[Tockwise]\nCwave=<none>\nAwave=<none>\nCpath=" + Dir(sounds) +
                                       "\nApath=" + Dir(sounds) +
                                       "\n\n[Alarms]\nBwave=soft.wav\nBpath=\nSnoozeTime=15\n"
-                                      "RemindTime=2\nNotify=1\n");
+                                      "RemindTime=2\nNotify=1\nRingWhenClosed=1\n");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -269,20 +269,53 @@ TEST_F(OptionsDialogTest, CancelLeavesTheFileByteForByteAndTheSoundsAsTheFileHas
     }
 }
 
-TEST_F(OptionsDialogTest, TheNotificationBoxShowsTheSettingAndOkWritesIt) {
-    for (const bool stored : {true, false}) {
-        SCOPED_TRACE(stored);
-        settings.Notify = stored;
-        ASSERT_NO_FATAL_FAILURE(Open());
-        EXPECT_EQ(notify->text(), "Also show alarms as desktop notifications");
-        EXPECT_EQ(notify->isChecked(), stored);
+TEST_F(OptionsDialogTest, TheTwoCheckBoxesShowTheirSettingsAndOkWritesThem) {
+    struct Case {
+        const char* box;
+        const char* text;
+        bool alarms::SoundSettings::*setting;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"notifyBox", "Also show alarms as desktop notifications", &alarms::SoundSettings::Notify,
+         "Notify"},
+        {"ringClosedBox", "Ring alarms even when the clock is closed",
+         &alarms::SoundSettings::RingWhenClosed, "RingWhenClosed"},
+    };
+    for (const Case& row : cases) {
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(std::string(row.box) + (stored ? " on" : " off"));
+            settings.Notify = true;
+            settings.RingWhenClosed = true;
+            settings.*row.setting = stored;
+            ASSERT_NO_FATAL_FAILURE(Open());
+            QCheckBox* box = dialog->findChild<QCheckBox*>(row.box);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), row.text);
+            EXPECT_EQ(box->isChecked(), stored);
 
-        QTest::mouseClick(notify, Qt::LeftButton);
-        QTest::mouseClick(Button("okButton"), Qt::LeftButton);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::mouseClick(Button("okButton"), Qt::LeftButton);
 
-        EXPECT_EQ(settings.Notify, !stored);
-        EXPECT_EQ(Ini("Alarms", "Notify"), stored ? "0" : "1");
-        EXPECT_EQ(alarms::ReadSoundSettings(ini).Notify, !stored);
+            EXPECT_EQ(settings.*row.setting, !stored);
+            EXPECT_EQ(Ini("Alarms", row.key), stored ? "0" : "1");
+            EXPECT_EQ(alarms::ReadSoundSettings(ini).*row.setting, !stored);
+        }
+    }
+}
+
+TEST_F(OptionsDialogTest, TheRingWhenClosedBoxComesLastBelowTheNotificationBox) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    QCheckBox* ring = dialog->findChild<QCheckBox*>("ringClosedBox");
+    ASSERT_TRUE(ring);
+    const QRect ringPlace(ring->mapTo(dialog.get(), QPoint(0, 0)), ring->size());
+    const QRect notifyPlace(notify->mapTo(dialog.get(), QPoint(0, 0)), notify->size());
+    EXPECT_GE(ringPlace.top(), notifyPlace.bottom());
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (child->isVisible() && child != ring && child->parentWidget() == dialog.get()) {
+            EXPECT_LE(child->mapTo(dialog.get(), QPoint(0, 0)).y(), ringPlace.top())
+                << child->objectName().toStdString() << " lies below the box";
+        }
     }
 }
 
@@ -325,8 +358,9 @@ TEST_F(OptionsDialogTest, KeysFollowTheTabOrderAndEnterActsAsOk) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(QApplication::focusWidget(), events);
 
-    const char* order[] = {"fileList",     "remindEdit", "snoozeEdit", "okButton", "testButton",
-                           "cancelButton", "helpButton", "notifyBox",  "eventList"};
+    const char* order[] = {"fileList",      "remindEdit",   "snoozeEdit", "okButton",
+                           "testButton",    "cancelButton", "helpButton", "notifyBox",
+                           "ringClosedBox", "eventList"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(QApplication::focusWidget());
