@@ -27,8 +27,10 @@ run: build
 test: test-build test-sanitize
 
 # The suite as the programs are built for use, alone: the quicker run while working.
+# The tests run without the user's XDG_RUNTIME_DIR, so that their alarms never reach a service
+# manager the developer's session runs; the tests that need one make their own.
 test-build: build
-	cd $(BUILD_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 \
+	cd $(BUILD_DIR) && dbus-run-session -- env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, assertions on. The
@@ -47,7 +49,7 @@ test-sanitize: deps
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
 	  cmake -S . -B $(SANITIZE_DIR) -G Ninja $(SANITIZE_FLAGS); fi
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && dbus-run-session -- env QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 $(SANITIZE_ENV) \
+	cd $(SANITIZE_DIR) && dbus-run-session -- env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen NO_FAKE_STAT=1 $(SANITIZE_ENV) \
 	  ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built with clang and both sanitizers, each run FUZZ_RUNS inputs
