@@ -24,9 +24,18 @@ call_ann '\x0a' >"$work/original.dat"
 pills >>"$work/original.dat"
 
 notices() { pgrep -P "$clock" -x tw_alarm; }
+# The notices this test's clocks started, also those that outlived their clock: they carry this
+# test's alarm folder. Other tests run their own notices beside this one.
+own_notices() {
+  local notice
+  for notice in $(pgrep -x tw_alarm); do
+    tr '\0' '\n' <"/proc/$notice/environ" 2>/dev/null | grep -qxF "TOCKWISE_HOME=$TOCKWISE_HOME" &&
+      echo "$notice"
+  done
+}
 before_cleanup() {
   local notice
-  for notice in $(pgrep -f "^$bin/tw_alarm"); do stop_process "$notice"; done
+  for notice in $(own_notices); do stop_process "$notice"; done
 }
 
 # A clock at 09:58:30 on that Saturday with the two alarms, its Modify Alarms open and in it Edit
