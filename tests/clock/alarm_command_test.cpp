@@ -34,21 +34,8 @@ using testsupport::ProgramRun;
 
 ProgramRun RunTockwise(const fs::path& home, const QStringList& arguments,
                        const std::string& input = {}, const char* now = kNow) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    env.insert("TOCKWISE_HOME", QString::fromStdString(home.string()));
-    env.insert("TZ", "UTC");
-    env.insert("LD_PRELOAD", TW_FAKETIME_LIBRARY);
-    env.insert("FAKETIME", now);
-    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(TOCKWISE_PROGRAM, arguments);
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    return testsupport::FinishRun(process);
+    return testsupport::RunAtFakedTime(
+        {TOCKWISE_PROGRAM, TW_FAKETIME_LIBRARY, home, arguments, input, now});
 }
 
 std::uint16_t Day(int year, int month, int day) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <QProcess>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,21 +26,8 @@ constexpr const char* kNow = "@2026-12-13 14:05:30";
 
 ProgramRun RunTockwise(const fs::path& home, const QStringList& arguments,
                        const std::string& input = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    env.insert("TOCKWISE_HOME", QString::fromStdString(home.string()));
-    env.insert("TZ", "UTC");
-    env.insert("LD_PRELOAD", TW_FAKETIME_LIBRARY);
-    env.insert("FAKETIME", kNow);
-    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(TOCKWISE_PROGRAM, arguments);
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    return testsupport::FinishRun(process);
+    return testsupport::RunAtFakedTime(
+        {TOCKWISE_PROGRAM, TW_FAKETIME_LIBRARY, home, arguments, input, kNow});
 }
 
 std::string Describe(const AlarmRecord& record) {
